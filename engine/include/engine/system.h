@@ -1,0 +1,21 @@
+// What the app asks of the operating system.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine::system {
+
+std::string platformName();            // "Linux" on this desktop build unless set
+void setPlatformName(const std::string& name);
+// The preferred user-interface locale, in "ru" or "ru_RU" form.
+std::string deviceLanguage();
+void setDeviceLanguage(const std::string& language);
+void hideStatusBar();                  // nothing to do on the desktop
+// Android asks the system to close the app; elsewhere the process ends at once.
+void requestClose();
+void exitApp();
+// Replaces what requestClose and exitApp do (tests, the replay tool).
+void setExitHandler(std::function<void()> handler);
+
+} // namespace engine::system

@@ -1,0 +1,14 @@
+// The line-text factory, module "scenes.createText": one hidden dialogue line in
+// a node's screen, white, regular font 36, centred in a 480 x 600 box at (420, 890).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/display.h"
+
+namespace game {
+
+std::shared_ptr<engine::Text> createWords(const std::string& text, engine::Group& group);
+
+} // namespace game

@@ -1,0 +1,6 @@
+// Placeholder until the chapter-one nodes land.
+#include "scenes/novelP1/chapterOne.h"
+
+namespace game {
+void registerChapterOne() {}
+} // namespace game
