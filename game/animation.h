@@ -8,13 +8,14 @@
 
 #include "engine/ads.h"
 #include "engine/display.h"
+#include "loadSettings.h"
 
 namespace game {
 
 // The background word for a node: "One" .. "Eight"; empty outside 1..64.
 std::string backgroundWord(int part);
 
-struct Backdrop {
+struct Backdrop : std::enable_shared_from_this<Backdrop> {
     Backdrop();
     void createEmptyBack();
     void createBackground();
@@ -34,6 +35,12 @@ struct Backdrop {
 
 private:
     std::shared_ptr<const engine::ImageSheet> emptySheet, fullSheet;
+    // Re-read at every createBackground; keeps the last good record should the
+    // file go bad while the game runs.
+    RecordCopy copy;
+    // Counts the slides asked for, so that a slide-off still waiting for the fold
+    // gives way to a later call of openPaper.
+    int slides = 0;
     void newPaper(const std::shared_ptr<const engine::ImageSheet>& sheet);
     void play(const char* sequence);
 };

@@ -41,7 +41,8 @@ Table tableFromRecord(const Record& record);
 // so no reader ever works from a broken record.
 struct RecordCopy {
     Record record;
-    RecordCopy(); // defaults by device language, then read()
+    RecordCopy();                             // defaults by device language, then read()
+    explicit RecordCopy(const Record& start); // holds `start` and reads nothing yet
     bool read();  // answers whether the file held a valid record
     // The write rule: all six entries from `next`, saveTable, read back.
     void write(const Record& next);

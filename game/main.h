@@ -18,4 +18,7 @@ void registerAll();
 // 800 ms later, which loads the intro.
 void startUp();
 
+// Loads the intro "scenes.openText", which takes the run on to the title screen.
+void gotoGame();
+
 } // namespace game

@@ -6,13 +6,20 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "engine/display.h"
+#include "loadSettings.h"
 
 namespace game {
 
 // Face f belongs to portrait group ceil(f / 3); each group's speaker name.
+// 0 for a face outside 1..18.
 int nameOfFace(int face);
+// The picture of face f: "img/subjects/<group>-<variant>.png"; empty outside 1..18.
+std::string facePicture(int face);
+// Speaker name n (1..6) in the language of the record; empty outside 1..6.
+const std::string& speakerName(int name, const Record& record);
 
 struct Cast {
     void createSubjects(engine::Group& group);  // ordinary text background
@@ -31,7 +38,12 @@ struct Cast {
     std::array<std::shared_ptr<engine::Text>, 6> names;
 
 private:
+    // Read again at every build, so each node's names follow the language the
+    // record holds then; keeps the last good record should the file go bad.
+    RecordCopy copy;
     void build(engine::Group& group, bool taller);
+    engine::Image* face(int f) const;
+    engine::Text* name(int n) const;
 };
 
 Cast& cast(); // the loaded module "scenes.createSubj"

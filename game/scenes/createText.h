@@ -9,6 +9,14 @@
 
 namespace game {
 
+// Makes the line on top of `group`, at alpha 0; the caller keeps the reference.
 std::shared_ptr<engine::Text> createWords(const std::string& text, engine::Group& group);
+
+// What the module "scenes.createText" answers: its one operation.
+struct LineTextFactory {
+    std::shared_ptr<engine::Text> createWords(const std::string& text, engine::Group& group) const {
+        return game::createWords(text, group);
+    }
+};
 
 } // namespace game

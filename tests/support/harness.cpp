@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/audio.h"
@@ -77,6 +78,12 @@ std::optional<std::string> GameHarness::recordText() const {
     return engine::files::readWhole(documents / game::kRecordFile);
 }
 
+std::uint64_t GameHarness::recordFileId() const {
+    struct stat info {};
+    if (::stat((documents / game::kRecordFile).c_str(), &info) != 0) return 0;
+    return static_cast<std::uint64_t>(info.st_ino);
+}
+
 std::optional<game::Record> GameHarness::record() const {
     auto text = recordText();
     if (!text) return std::nullopt;
@@ -87,6 +94,65 @@ std::optional<game::Record> GameHarness::record() const {
 
 bool GameHarness::consoleHas(const std::string& line) const {
     return std::find(console.begin(), console.end(), line) != console.end();
+}
+
+// ---- The shell's screens ----------------------------------------------------------
+
+void GameHarness::reachTitle() {
+    launch();
+    wait(kTitleShownAt);
+}
+
+void GameHarness::reachMenu() {
+    reachTitle();
+    wait(7250 + 150); // the stamp has appeared
+    tap(360, 620);
+    wait(250 + 200 + 400 + 800); // the change to the menu, then its fade-in
+}
+
+namespace {
+void collect(const engine::Group& group, const std::string& path,
+             std::vector<std::shared_ptr<engine::DisplayObject>>& found) {
+    for (const auto& child : group.children) {
+        if (child->kind == engine::Kind::Group) {
+            collect(static_cast<const engine::Group&>(*child), path, found);
+        } else if (child->kind == engine::Kind::Image) {
+            if (static_cast<const engine::Image&>(*child).path == path) found.push_back(child);
+        } else if (child->kind == engine::Kind::Sprite) {
+            const auto& sheet = static_cast<const engine::Sprite&>(*child).sheet;
+            if (sheet && sheet->path == path) found.push_back(child);
+        }
+    }
+}
+
+struct EmptyScene : engine::Scene {};
+} // namespace
+
+std::vector<std::shared_ptr<engine::DisplayObject>> GameHarness::pictures(const std::string& path) const {
+    std::vector<std::shared_ptr<engine::DisplayObject>> found;
+    collect(engine::stage(), path, found);
+    return found;
+}
+
+std::shared_ptr<engine::DisplayObject> GameHarness::picture(const std::string& path) const {
+    auto found = pictures(path);
+    return found.empty() ? nullptr : found.back();
+}
+
+float GameHarness::alphaOf(const std::string& path) const {
+    auto found = picture(path);
+    return found ? found->effectiveAlpha() : -1.0f;
+}
+
+int GameHarness::clicks() const {
+    return static_cast<int>(std::count_if(engine::audio::log().begin(), engine::audio::log().end(),
+                                          [](const engine::audio::Event& e) {
+                                              return e.op == "play" && e.path == "audio/click.wav";
+                                          }));
+}
+
+void GameHarness::stubScene(const std::string& name) {
+    if (!engine::isSceneRegistered(name)) engine::registerScene(name, [] { return std::make_shared<EmptyScene>(); });
 }
 
 game::Record rec(int langRu, int music, int sound, int langEn, int count, int part) {

@@ -2,11 +2,14 @@
 // headless platform, every scene and module registered, the console captured.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/display.h"
 #include "loadSettings.h"
 
 namespace testing_support {
@@ -30,9 +33,29 @@ struct GameHarness {
     void writeRaw(const std::string& text); // any text as "settings.json"
     std::optional<game::Record> record() const;
     std::optional<std::string> recordText() const;
+    // Changes with every write, since each write renames a new file over the
+    // record; 0 when there is no record file.
+    std::uint64_t recordFileId() const;
 
     bool consoleHas(const std::string& line) const;
     void clearConsole() { console.clear(); }
+
+    // ---- The shell's screens ------------------------------------------------
+    // launch() and on to the title screen's "did" (the intro's change ends 7900 ms
+    // after launch); reachMenu() goes on through the stamp to the menu, its
+    // controls fully faded in.
+    static constexpr double kTitleShownAt = 7900;
+    void reachTitle();
+    void reachMenu();
+    // Every picture or sprite drawing `path` (an image path or a sprite sheet's),
+    // anywhere on the stage, back to front; the last one is the topmost.
+    std::vector<std::shared_ptr<engine::DisplayObject>> pictures(const std::string& path) const;
+    std::shared_ptr<engine::DisplayObject> picture(const std::string& path) const; // topmost, or null
+    float alphaOf(const std::string& path) const; // effective alpha of the topmost, -1 when none
+    // Plays of "audio/click.wav" asked for so far.
+    int clicks() const;
+    // Registers an empty scene under `name` unless a real one is there already.
+    void stubScene(const std::string& name);
 };
 
 // Loads a record straight into a holder-free value, for assertions.

@@ -28,7 +28,7 @@ void after(double ms, std::weak_ptr<const void> owner, std::function<void()> fn)
 
 // A tween from wherever the object stands when it starts to fixed targets in a
 // fixed time, linear. Unset fields are left alone. Tweens are never cancelled;
-// one whose object is gone ends quietly. Several tweens of one property run side
+// one whose object is gone (freed, or taken out of its group) ends quietly. Several tweens of one property run side
 // by side, the one started last writing last.
 struct TweenTo {
     double time = 0;

@@ -53,6 +53,7 @@ struct DisplayObject : std::enable_shared_from_this<DisplayObject> {
 
 struct Group : DisplayObject {
     Group() : DisplayObject(Kind::Group) {}
+    ~Group() override; // children that others still hold are left without a group
     std::vector<std::shared_ptr<DisplayObject>> children; // back to front
     void insert(std::shared_ptr<DisplayObject> child);     // on top; leaves its old group
 };
@@ -139,7 +140,9 @@ Group& overlayLayer();
 bool tapAt(float x, float y);
 
 // Visits every object in drawing order, back to front, with its effective alpha
-// and its transform in design coordinates already applied.
+// and its transform in design coordinates already applied. Groups themselves are
+// not visited, nor anything at effective alpha 0. To keep a frame free of
+// allocations, pass a lambda with a small capture or std::ref(lambda).
 struct DrawnObject {
     const DisplayObject* object;
     float x, y, width, height, alpha, rotation;

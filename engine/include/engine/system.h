@@ -10,7 +10,7 @@ std::string platformName();            // "Linux" on this desktop build unless s
 void setPlatformName(const std::string& name);
 // The preferred user-interface locale, in "ru" or "ru_RU" form.
 std::string deviceLanguage();
-void setDeviceLanguage(const std::string& language);
+void setDeviceLanguage(const std::string& language); // "": from the environment again
 void hideStatusBar();                  // nothing to do on the desktop
 // Android asks the system to close the app; elsewhere the process ends at once.
 void requestClose();

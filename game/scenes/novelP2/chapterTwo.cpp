@@ -1,6 +1,69 @@
-// Placeholder until the chapter-two scenes land.
+// Chapter two, for now: every node 16 to 64 is a plain screen that says, in both
+// languages, that the chapter is coming, with a back button to the menu. The
+// back button writes nothing, so the menu's chapter-two play button comes back
+// to the same node.
 #include "scenes/novelP2/chapterTwo.h"
 
+#include <memory>
+#include <string>
+
+#include "animation.h"
+#include "engine/clock.h"
+#include "engine/display.h"
+#include "engine/scene.h"
+#include "loadSettings.h"
+#include "scenes/novelP1/storyNode.h"
+
 namespace game {
-void registerChapterTwo() {}
+
+namespace {
+
+constexpr int kFirstNode = 16, kLastNode = 64;
+
+struct ChapterTwoComing : engine::Scene {
+    RecordCopy copy; // for the language of the back button's picture
+
+    std::shared_ptr<engine::Image> backButton;
+
+    void create(engine::Group& group) override {
+        const bool russian = copy.record.langRu == 1;
+        backButton = engine::newImage(group, russian ? "img/buttons/backRU.png" : "img/buttons/back.png", 180, 86);
+        backButton->x = 120;
+        backButton->y = 80;
+
+        engine::TextStyle style;
+        style.bold = true;
+        style.size = 44;
+        style.boxWidth = 600;
+        style.boxHeight = 120;
+        style.color = {59, 52, 68}; // the ink of the paper art, readable on every background
+        engine::newText(group, "Глава вторая скоро", 360, 520, style);
+        engine::newText(group, "Chapter two is coming soon", 360, 620, style);
+    }
+
+    void show(engine::Phase phase) override {
+        if (phase != engine::Phase::Did) return;
+        backButton->addTapListener([owner = weak_from_this(), this] {
+            if (auto alive = owner.lock()) onBackBtn();
+        });
+    }
+
+    void onBackBtn() {
+        if (left) return;
+        left = true;
+        engine::gotoScene("scenes.menu", 1800);
+        backdrop().openPaper();
+        engine::after(2800, weak_from_this(), [] { backdrop().playOpen(); });
+    }
+
+    bool left = false;
+};
+
+} // namespace
+
+void registerChapterTwo() {
+    for (int node = kFirstNode; node <= kLastNode; ++node)
+        engine::registerScene(nodeScene(node), [] { return std::make_shared<ChapterTwoComing>(); });
+}
+
 } // namespace game

@@ -1,0 +1,40 @@
+// What the SDL half of the engine shares between its files: the renderer, the
+// letterbox of the frame being drawn, and the start/stop steps of pictures, texts
+// and sound. Private to engine/src; nothing outside the engine sees SDL.
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+
+#include "engine/display.h"
+#include "engine/platform.h"
+
+namespace engine::sdl {
+
+constexpr int kDesignWidth = 720, kDesignHeight = 1280;
+
+// window.cpp: the output everything is drawn into.
+SDL_Renderer* renderer();
+// The letterbox of the window (or offscreen) output; measures the display scale
+// anew when the output's size has changed.
+Letterbox outputLetterbox();
+
+// render.cpp: picture textures and the stage pass.
+void stopPictures();
+void forgetPictureFiles(); // the assets folder changed
+// Clears the current render target and draws every shown object into `box`.
+void drawStage(const Letterbox& box);
+
+// text_render.cpp: fonts and text textures.
+void startText();
+void stopText();
+void drawText(const DrawnObject& drawn, const Text& text, const Letterbox& box);
+void endTextFrame(); // now and then lets go of the textures of texts that are gone
+
+// audio.cpp: the mixer.
+void startAudio();
+void stopAudio();
+void forgetSounds(); // the assets folder changed
+
+} // namespace engine::sdl

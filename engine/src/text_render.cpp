@@ -1,0 +1,270 @@
+// Texts: the system's regular and bold sans-serif fonts (found through fontconfig,
+// so the Russian lines get a font with Cyrillic), our own word wrap to the text
+// box, and one texture per shown text, made again only when its words, its style
+// or the scale change.
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/console.h"
+#include "sdl_platform.h"
+
+namespace engine {
+
+namespace {
+
+// ---- Fonts ----------------------------------------------------------------------------
+
+struct OpenFont {
+    bool bold = false;
+    int pixels = 0;
+    TTF_Font* font = nullptr; // null when the file would not open; not tried again
+};
+
+struct Fonts {
+    bool started = false;
+    std::string regularFile, boldFile;
+    std::vector<OpenFont> open; // a handful of (bold, size) pairs: a plain list will do
+};
+Fonts g_fonts;
+
+std::string matchFontFile(const char* name) {
+    std::string file;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+    if (!pattern) return file;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        FcChar8* found = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &found) == FcResultMatch && found)
+            file = reinterpret_cast<const char*>(found);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return file;
+}
+
+TTF_Font* fontFor(bool bold, int pixels) {
+    for (const OpenFont& open : g_fonts.open)
+        if (open.bold == bold && open.pixels == pixels) return open.font;
+    const std::string& file = bold ? g_fonts.boldFile : g_fonts.regularFile;
+    TTF_Font* font = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixels);
+    if (!file.empty() && !font) console::print("font: could not open " + file + " (" + TTF_GetError() + ")");
+    g_fonts.open.push_back({bold, pixels, font});
+    return font;
+}
+
+// ---- Word wrap ------------------------------------------------------------------------
+
+int measure(TTF_Font* font, const std::string& words) {
+    int width = 0, height = 0;
+    if (words.empty() || TTF_SizeUTF8(font, words.c_str(), &width, &height) != 0) return 0;
+    return width;
+}
+
+// Fills lines to `width` pixels, word by word; a word wider than the box gets a
+// line of its own. Width 0: the paragraph stays one line.
+void wrapParagraph(TTF_Font* font, const std::string& paragraph, int width, std::vector<std::string>& lines) {
+    std::string line;
+    std::size_t at = 0;
+    while (at <= paragraph.size()) {
+        std::size_t space = paragraph.find(' ', at);
+        if (space == std::string::npos) space = paragraph.size();
+        std::string word = paragraph.substr(at, space - at);
+        at = space + 1;
+        if (word.empty()) continue;
+        if (line.empty()) {
+            line = std::move(word);
+            continue;
+        }
+        std::string longer = line + ' ' + word;
+        if (width <= 0 || measure(font, longer) <= width) {
+            line = std::move(longer);
+        } else {
+            lines.push_back(std::move(line));
+            line = std::move(word);
+        }
+    }
+    lines.push_back(std::move(line));
+}
+
+// A new line in the words always starts a new line on screen.
+void wrapWords(TTF_Font* font, const std::string& words, int width, std::vector<std::string>& lines) {
+    lines.clear();
+    std::size_t at = 0;
+    for (;;) {
+        std::size_t end = words.find('\n', at);
+        wrapParagraph(font, words.substr(at, end == std::string::npos ? std::string::npos : end - at), width,
+                      lines);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+}
+
+// ---- Text textures --------------------------------------------------------------------
+
+struct TextPicture {
+    std::weak_ptr<const DisplayObject> owner; // tells a new text at a freed text's address
+    std::string words;
+    TextStyle style;
+    float scale = 0;
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;        // texture pixels, one per output pixel
+    float boxWidth = 0, boxHeight = 0; // design units of the box the texture hangs in
+};
+
+std::unordered_map<const Text*, TextPicture> g_texts;
+int g_framesSincePrune = 0;
+
+bool sameOwner(const std::weak_ptr<const DisplayObject>& a, const std::weak_ptr<const DisplayObject>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+bool sameStyle(const TextStyle& a, const TextStyle& b) {
+    return a.bold == b.bold && a.size == b.size && a.boxWidth == b.boxWidth && a.boxHeight == b.boxHeight &&
+           a.align == b.align && a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b;
+}
+
+void release(TextPicture& picture) {
+    if (picture.texture) SDL_DestroyTexture(picture.texture);
+    picture.texture = nullptr;
+}
+
+int toPixels(float units, float scale) { return static_cast<int>(std::lround(units * scale)); }
+
+// Renders every line on its own and centres it by its own measured width, so no
+// trailing space pushes a line off the middle; lines stack from the top of the box.
+void build(TextPicture& picture, const Text& text, float scale) {
+    release(picture);
+    picture.words = text.words;
+    picture.style = text.style;
+    picture.scale = scale;
+    const TextStyle& style = text.style;
+    TTF_Font* font = fontFor(style.bold, std::max(1, toPixels(style.size, scale)));
+    if (!font || text.words.empty()) return;
+
+    int boxPixels = style.boxWidth > 0 ? std::max(1, toPixels(style.boxWidth, scale)) : 0;
+    static std::vector<std::string> lines; // kept between builds: a build is rare, a frame is not
+    wrapWords(font, text.words, boxPixels, lines);
+    int widest = 0;
+    for (const std::string& line : lines) widest = std::max(widest, measure(font, line));
+    int lineSkip = TTF_FontLineSkip(font);
+    int contentHeight = static_cast<int>(lines.size() - 1) * lineSkip + TTF_FontHeight(font);
+    int width = std::max(boxPixels, widest);
+    int height = style.boxHeight > 0 ? std::min(contentHeight, std::max(1, toPixels(style.boxHeight, scale)))
+                                     : contentHeight;
+    if (width <= 0 || height <= 0) return;
+
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!sheet) return;
+    SDL_Color color{style.color.r, style.color.g, style.color.b, 255};
+    int boxLeft = (width - boxPixels) / 2;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        int lineWidth = measure(font, line);
+        if (lineWidth == 0) continue;
+        SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.c_str(), color);
+        if (!rendered) continue;
+        int x = (width - lineWidth) / 2;
+        if (style.align == Align::Left) x = boxLeft;
+        if (style.align == Align::Right) x = boxLeft + boxPixels - lineWidth;
+        SDL_Rect at{std::clamp(x, 0, std::max(0, width - lineWidth)), static_cast<int>(i) * lineSkip, 0, 0};
+        // Copied, not blended: the sheet is transparent and the lines do not overlap.
+        SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(rendered, nullptr, sheet, &at);
+        SDL_FreeSurface(rendered);
+    }
+    picture.texture = SDL_CreateTextureFromSurface(sdl::renderer(), sheet);
+    SDL_FreeSurface(sheet);
+    if (!picture.texture) return;
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+    picture.width = width;
+    picture.height = height;
+    picture.boxWidth = static_cast<float>(width) / scale;
+    picture.boxHeight = style.boxHeight > 0 ? style.boxHeight : static_cast<float>(contentHeight) / scale;
+}
+
+} // namespace
+
+namespace sdl {
+
+void startText() {
+    if (g_fonts.started) return;
+    if (TTF_Init() != 0) {
+        console::print(std::string("font: SDL_ttf did not start (") + TTF_GetError() + "), texts are not drawn");
+        return;
+    }
+    g_fonts.started = true;
+    if (FcInit()) {
+        g_fonts.regularFile = matchFontFile("sans-serif");
+        g_fonts.boldFile = matchFontFile("sans-serif:bold");
+    }
+    if (g_fonts.regularFile.empty()) console::print("font: no sans-serif font found, texts are not drawn");
+    if (g_fonts.boldFile.empty()) g_fonts.boldFile = g_fonts.regularFile;
+}
+
+void stopText() {
+    for (auto& [text, picture] : g_texts) release(picture);
+    g_texts.clear();
+    for (OpenFont& open : g_fonts.open)
+        if (open.font) TTF_CloseFont(open.font);
+    g_fonts.open.clear();
+    if (g_fonts.started) {
+        TTF_Quit();
+        FcFini(); // every pattern of ours is gone by now
+    }
+    g_fonts.started = false;
+    g_fonts.regularFile.clear();
+    g_fonts.boldFile.clear();
+}
+
+void drawText(const DrawnObject& drawn, const Text& text, const Letterbox& box) {
+    if (!g_fonts.started) return;
+    std::weak_ptr<const DisplayObject> owner = text.weak_from_this();
+    TextPicture& picture = g_texts[&text]; // a new node only the first time a text is shown
+    if (!sameOwner(picture.owner, owner) || picture.scale != box.scale || picture.words != text.words ||
+        !sameStyle(picture.style, text.style)) {
+        picture.owner = owner;
+        build(picture, text, box.scale);
+    }
+    if (!picture.texture) return;
+
+    // The box is centred on the text's position; the texture hangs from its top.
+    float boxWidth = picture.boxWidth * text.xScale, boxHeight = picture.boxHeight * text.yScale;
+    SDL_FRect target{box.left + (drawn.x - boxWidth / 2) * box.scale, box.top + (drawn.y - boxHeight / 2) * box.scale,
+                     static_cast<float>(picture.width) * text.xScale,
+                     static_cast<float>(picture.height) * text.yScale};
+    SDL_SetTextureAlphaMod(picture.texture,
+                           static_cast<Uint8>(std::lround(std::clamp(drawn.alpha, 0.0f, 1.0f) * 255.0f)));
+    if (drawn.rotation == 0) {
+        SDL_RenderCopyF(sdl::renderer(), picture.texture, nullptr, &target);
+    } else {
+        SDL_FPoint centre{boxWidth * box.scale / 2, boxHeight * box.scale / 2};
+        SDL_RenderCopyExF(sdl::renderer(), picture.texture, nullptr, &target, drawn.rotation, &centre,
+                          SDL_FLIP_NONE);
+    }
+}
+
+void endTextFrame() {
+    // Every two seconds or so; erasing map nodes frees memory but asks for none.
+    if (++g_framesSincePrune < 120) return;
+    g_framesSincePrune = 0;
+    for (auto it = g_texts.begin(); it != g_texts.end();) {
+        if (it->second.owner.expired()) {
+            release(it->second);
+            it = g_texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace sdl
+
+} // namespace engine

@@ -1,0 +1,240 @@
+// The window and the frame loop: starting and stopping SDL, the offscreen output
+// for tests, the letterbox and the display scale, taps from the mouse or a finger,
+// and the real-time loop at 60 frames a second.
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/clock.h"
+#include "engine/console.h"
+#include "sdl_platform.h"
+
+namespace engine {
+
+namespace {
+
+struct Platform {
+    bool started = false;
+    bool stopRegistered = false;
+    SDL_Window* window = nullptr;     // none when headless
+    SDL_Surface* offscreen = nullptr; // the headless output, one design space at scale 1
+    SDL_Renderer* renderer = nullptr;
+    std::filesystem::path assetsDir;
+    float displayScale = 1;
+    int outputWidth = 0, outputHeight = 0; // the output the display scale was measured on
+};
+
+// At namespace scope, so that it is still there when the stop registered with
+// atexit runs (an exit from inside a tap handler ends the process mid-frame).
+Platform g_platform;
+
+void print(const std::string& line) { console::print(line); }
+
+bool makeWindow(const PlatformOptions& options) {
+    g_platform.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         std::max(1, options.windowWidth), std::max(1, options.windowHeight),
+                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!g_platform.window) {
+        print(std::string("platform: no window (") + SDL_GetError() + ")");
+        return false;
+    }
+    g_platform.renderer =
+        SDL_CreateRenderer(g_platform.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!g_platform.renderer)
+        g_platform.renderer =
+            SDL_CreateRenderer(g_platform.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    return g_platform.renderer != nullptr;
+}
+
+// Headless output: a software renderer on a plain surface, which needs neither a
+// display nor a GPU.
+bool makeOffscreen() {
+    g_platform.offscreen = SDL_CreateRGBSurfaceWithFormat(0, sdl::kDesignWidth, sdl::kDesignHeight, 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    if (!g_platform.offscreen) return false;
+    g_platform.renderer = SDL_CreateSoftwareRenderer(g_platform.offscreen);
+    return g_platform.renderer != nullptr;
+}
+
+void releaseOutput() {
+    if (g_platform.renderer) SDL_DestroyRenderer(g_platform.renderer);
+    if (g_platform.offscreen) SDL_FreeSurface(g_platform.offscreen);
+    if (g_platform.window) SDL_DestroyWindow(g_platform.window);
+    g_platform.renderer = nullptr;
+    g_platform.offscreen = nullptr;
+    g_platform.window = nullptr;
+}
+
+// A tap at a window pixel: window points become output pixels (HiDPI), output
+// pixels become design units; a tap in the bands reaches nothing.
+void tapAtWindow(float windowX, float windowY) {
+    if (!g_platform.window) return;
+    int windowWidth = 0, windowHeight = 0, outputWidth = 0, outputHeight = 0;
+    SDL_GetWindowSize(g_platform.window, &windowWidth, &windowHeight);
+    SDL_GetRendererOutputSize(g_platform.renderer, &outputWidth, &outputHeight);
+    if (windowWidth <= 0 || windowHeight <= 0) return;
+    float outputX = windowX * static_cast<float>(outputWidth) / static_cast<float>(windowWidth);
+    float outputY = windowY * static_cast<float>(outputHeight) / static_cast<float>(windowHeight);
+    if (auto point = designPointAt(letterboxFor(outputWidth, outputHeight), outputX, outputY))
+        tapAt(point->x, point->y);
+}
+
+// Answers false when the window was closed.
+bool handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        return false;
+    case SDL_MOUSEBUTTONDOWN:
+        // A finger also arrives as a made-up mouse press; it is taken as a finger.
+        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
+            tapAtWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+        break;
+    case SDL_FINGERDOWN: {
+        int windowWidth = 0, windowHeight = 0;
+        if (g_platform.window) SDL_GetWindowSize(g_platform.window, &windowWidth, &windowHeight);
+        tapAtWindow(event.tfinger.x * static_cast<float>(windowWidth),
+                    event.tfinger.y * static_cast<float>(windowHeight));
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) sdl::outputLetterbox();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- Start and stop -------------------------------------------------------------
+
+bool startPlatform(const PlatformOptions& options) {
+    if (g_platform.started) return true;
+    g_platform.assetsDir = options.assetsDir;
+    if (options.headless) {
+        // Overrides, not defaults: a developer's own SDL_VIDEODRIVER must not open
+        // a window in the middle of a test run.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        print(std::string("platform: SDL did not start (") + SDL_GetError() + ")");
+        return false;
+    }
+    if (!(options.headless ? makeOffscreen() : makeWindow(options))) {
+        print(std::string("platform: no renderer (") + SDL_GetError() + ")");
+        releaseOutput();
+        SDL_Quit();
+        return false;
+    }
+    int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
+    if ((IMG_Init(wanted) & wanted) != wanted)
+        print(std::string("platform: picture formats missing (") + IMG_GetError() + ")");
+    g_platform.started = true;
+    g_platform.outputWidth = g_platform.outputHeight = 0;
+    sdl::outputLetterbox();
+    sdl::startText();
+    sdl::startAudio();
+    if (!g_platform.stopRegistered) {
+        g_platform.stopRegistered = true;
+        std::atexit(stopPlatform);
+    }
+    return true;
+}
+
+void stopPlatform() {
+    if (!g_platform.started) return;
+    g_platform.started = false;
+    sdl::stopAudio();
+    sdl::stopText();
+    sdl::stopPictures();
+    releaseOutput();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+const std::filesystem::path& assetsDir() { return g_platform.assetsDir; }
+
+void setAssetsDir(const std::filesystem::path& dir) {
+    g_platform.assetsDir = dir;
+    sdl::forgetPictureFiles();
+    sdl::forgetSounds();
+}
+
+// ---- Scale and letterbox ------------------------------------------------------------
+
+void setDisplayScale(float scale) { g_platform.displayScale = scale; }
+float displayScale() { return g_platform.displayScale; }
+
+Letterbox letterboxFor(int outputWidth, int outputHeight) {
+    if (outputWidth <= 0 || outputHeight <= 0) return {};
+    Letterbox box;
+    box.scale = std::min(static_cast<float>(outputWidth) / sdl::kDesignWidth,
+                         static_cast<float>(outputHeight) / sdl::kDesignHeight);
+    box.left = (static_cast<float>(outputWidth) - sdl::kDesignWidth * box.scale) / 2;
+    box.top = (static_cast<float>(outputHeight) - sdl::kDesignHeight * box.scale) / 2;
+    return box;
+}
+
+std::optional<DesignPoint> designPointAt(const Letterbox& box, float outputX, float outputY) {
+    if (box.scale <= 0) return std::nullopt;
+    DesignPoint point{(outputX - box.left) / box.scale, (outputY - box.top) / box.scale};
+    if (point.x < 0 || point.y < 0 || point.x >= sdl::kDesignWidth || point.y >= sdl::kDesignHeight)
+        return std::nullopt;
+    return point;
+}
+
+namespace sdl {
+
+SDL_Renderer* renderer() { return g_platform.renderer; }
+
+Letterbox outputLetterbox() {
+    int width = 0, height = 0;
+    if (g_platform.renderer) SDL_GetRendererOutputSize(g_platform.renderer, &width, &height);
+    Letterbox box = letterboxFor(width, height);
+    // Measured anew only when the output changed, so that a scale set by hand
+    // holds until the window is resized.
+    if (width != g_platform.outputWidth || height != g_platform.outputHeight) {
+        g_platform.outputWidth = width;
+        g_platform.outputHeight = height;
+        g_platform.displayScale = box.scale;
+    }
+    return box;
+}
+
+} // namespace sdl
+
+// ---- The loop --------------------------------------------------------------------
+
+void runWindowLoop() {
+    if (!g_platform.started) return;
+    const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
+    const Uint64 ticksPerFrame = ticksPerSecond / 60;
+    const double msPerTick = 1000.0 / static_cast<double>(ticksPerSecond);
+    Uint64 last = SDL_GetPerformanceCounter();
+    Uint64 due = last + ticksPerFrame;
+    while (g_platform.started) {
+        SDL_Event event;
+        bool open = true;
+        while (open && SDL_PollEvent(&event)) open = handleEvent(event);
+        if (!open || !g_platform.started) break;
+
+        Uint64 now = SDL_GetPerformanceCounter();
+        // A long stall (a dragged window, a debugger) counts as a short one, so that
+        // no tween jumps to its end behind the player's back.
+        advance(std::min(static_cast<double>(now - last) * msPerTick, 100.0));
+        last = now;
+        if (!g_platform.started) break;
+        drawFrame();
+
+        // Our own limiter: vsync may be off or missing (software renderer).
+        now = SDL_GetPerformanceCounter();
+        if (now < due) SDL_Delay(static_cast<Uint32>((due - now) * 1000 / ticksPerSecond));
+        due = std::max(due + ticksPerFrame, SDL_GetPerformanceCounter());
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,12 @@
+// Chapter one's story nodes 1 to 15, as rows of node parameters.
+#pragma once
+
+#include <vector>
+
+#include "scenes/novelP1/storyNode.h"
+
+namespace game {
+
+const std::vector<NodeRow>& chapterOneNodes();
+
+} // namespace game

@@ -1,0 +1,240 @@
+// The placeholder pictures do what the screens ask of them: the click box lets
+// the cast show through, the text panel carries white lines and a black name,
+// the portraits stand on nothing and keep a character's look across moods, the
+// paper unfolds, the backgrounds stay soft, and worded pictures follow the language.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <iterator>
+
+#include "pictures.h"
+
+namespace {
+
+using namespace asset_tests;
+
+Picture need(const std::string& name, int scale = 1) {
+    auto p = loadAsset(name, scale);
+    if (!p) ADD_FAILURE() << "cannot load " << variant(name, scale) << ": " << IMG_GetError();
+    return p ? *p : Picture{};
+}
+
+TEST(ClickBox, LetsEverythingBeneathShowThrough) {
+    for (int scale : {1, 2, 4}) {
+        Picture box = need("img/backgrounds/clickBox.png", scale);
+        int strongest = 0;
+        for (size_t i = 3; i < box.pixels.size(); i += 4) strongest = std::max<int>(strongest, box.pixels[i]);
+        EXPECT_LE(strongest, 8) << "scale " << scale;
+    }
+}
+
+// The panel is translucent: judge it over the worst ground for each text, a
+// white ground for the white lines and a black one for the black name.
+double luminanceOver(const Rgba& c, double ground) {
+    return luminance(c.r * c.a + ground * (1 - c.a), c.g * c.a + ground * (1 - c.a), c.b * c.a + ground * (1 - c.a));
+}
+
+TEST(TextBackground, CarriesWhiteLinesAndABlackNameOnAnyBackground) {
+    Picture panel = need("img/backgrounds/bgText.png");
+    ASSERT_EQ(panel.width, 640);
+    // Lines are set from screen y 590 on: panel y 250 and below.
+    for (int y = 260; y < 560; y += 20)
+        for (int x = 40; x < 600; x += 40) {
+            double l = luminanceOver(panel.at(x, y), 1.0);
+            ASSERT_GE(contrast(1.0, l), 4.5) << "white text unreadable at panel (" << x << ", " << y << ")";
+        }
+    // Names are 327 wide centred 90 left of the panel's middle, y 145..235.
+    for (int y = 165; y < 220; y += 8)
+        for (int x = 130; x < 430; x += 20) {
+            double l = luminanceOver(panel.at(x, y), 0.0);
+            ASSERT_GE(contrast(0.0, l), 7.0) << "black name unreadable at panel (" << x << ", " << y << ")";
+        }
+}
+
+TEST(Portraits, StandOnATransparentGround) {
+    for (int g = 1; g <= 6; ++g)
+        for (int v = 1; v <= 3; ++v) {
+            std::string name = "img/subjects/" + std::to_string(g) + "-" + std::to_string(v) + ".png";
+            Picture p = need(name);
+            SCOPED_TRACE(name);
+            // The corners above the shoulders are empty; the face in the middle is solid.
+            EXPECT_EQ(p.mean(0, 0, 40, 40).a, 0.0);
+            EXPECT_EQ(p.mean(323, 0, 363, 40).a, 0.0);
+            EXPECT_EQ(p.mean(170, 140, 194, 164).a, 1.0);
+        }
+}
+
+double distance(const Rgba& a, const Rgba& b) {
+    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+}
+
+TEST(Portraits, KeepEachCharactersLookAcrossMoodsAndTellThemApart) {
+    // Clothes (low on the bust) and hair with the face (round the head) of
+    // every portrait; the same within a character, different between characters.
+    std::array<std::array<Rgba, 3>, 6> clothes{}, head{};
+    for (int g = 0; g < 6; ++g)
+        for (int v = 0; v < 3; ++v) {
+            Picture p = need("img/subjects/" + std::to_string(g + 1) + "-" + std::to_string(v + 1) + ".png");
+            clothes[g][v] = p.mean(110, 360, 250, 420);
+            head[g][v] = p.mean(120, 60, 243, 120);
+        }
+    for (int g = 0; g < 6; ++g)
+        for (int v = 1; v < 3; ++v) {
+            EXPECT_LT(distance(clothes[g][0], clothes[g][v]), 0.02) << "character " << g + 1 << " mood " << v + 1;
+            EXPECT_LT(distance(head[g][0], head[g][v]), 0.08) << "character " << g + 1 << " mood " << v + 1;
+        }
+    for (int a = 0; a < 6; ++a)
+        for (int b = a + 1; b < 6; ++b)
+            EXPECT_GT(distance(clothes[a][0], clothes[b][0]) + distance(head[a][0], head[b][0]), 0.12)
+                << "characters " << a + 1 << " and " << b + 1 << " look alike";
+}
+
+TEST(Portraits, ChangeTheFaceBetweenMoods) {
+    // Eyes, brows and mouth lie in the face's middle; a mood must show there.
+    for (int g = 1; g <= 6; ++g) {
+        Picture neutral = need("img/subjects/" + std::to_string(g) + "-1.png");
+        for (int v = 2; v <= 3; ++v) {
+            Picture other = need("img/subjects/" + std::to_string(g) + "-" + std::to_string(v) + ".png");
+            int changed = 0;
+            for (int y = 120; y < 215; ++y)
+                for (int x = 135; x < 230; ++x) changed += distance(neutral.at(x, y), other.at(x, y)) > 0.1;
+            EXPECT_GT(changed, 300) << "portrait " << g << "-" << v << " shows the neutral face";
+        }
+    }
+}
+
+// ---- The paper sheet -------------------------------------------------------
+
+struct Frame {
+    double covered = 0; // share of the frame the paper covers
+    double light = 0;   // mean luminance of the paper
+};
+
+Frame frameOf(const Picture& sheet, int frame, int scale) {
+    const int w = 360 * scale, h = 540 * scale;
+    const int x0 = ((frame - 1) % 5) * w, y0 = ((frame - 1) / 5) * h;
+    Frame f;
+    double lit = 0;
+    for (int y = y0; y < y0 + h; y += scale)
+        for (int x = x0; x < x0 + w; x += scale) {
+            Rgba c = sheet.at(x, y);
+            if (c.a > 0.5) {
+                f.covered += 1;
+                lit += luminance(c.r, c.g, c.b);
+            }
+        }
+    f.light = f.covered > 0 ? lit / f.covered : 0;
+    f.covered /= 360.0 * 540.0;
+    return f;
+}
+
+TEST(PaperSheet, UnfoldsFromASmallPacketToAnOpenLightPage) {
+    for (const char* name : {"img/animation/emptySprite.png", "img/animation/fullSprite.png"})
+        for (int scale : {1, 2}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(scale) + "x");
+            Picture sheet = need(name, scale);
+            ASSERT_EQ(sheet.width, 1800 * scale);
+            std::vector<Frame> frames;
+            for (int i = 1; i <= 25; ++i) frames.push_back(frameOf(sheet, i, scale));
+            EXPECT_GT(frames[0].covered, 0.03) << "frame 1 shows no folded paper";
+            EXPECT_LT(frames[0].covered, 0.15) << "frame 1 is not folded small";
+            EXPECT_GT(frames[12].covered, 2.0 * frames[0].covered) << "half-way the paper has not opened";
+            EXPECT_GT(frames[24].covered, 2.0 * frames[12].covered);
+            EXPECT_GT(frames[24].covered, 0.75) << "the open paper does not fill its frame";
+            for (int i = 0; i < 24; ++i) EXPECT_LE(frames[i].covered, frames[24].covered) << "frame " << i + 1;
+            EXPECT_GT(frames[24].light, 0.75) << "the open paper is not light";
+            // Nothing reaches the frame's edges, or it would bleed into the next frame.
+            for (int i = 1; i <= 25; ++i) {
+                const int w = 360 * scale, h = 540 * scale, x0 = ((i - 1) % 5) * w, y0 = ((i - 1) / 5) * h;
+                double edge = 0;
+                for (int x = x0; x < x0 + w; ++x) edge += sheet.at(x, y0).a + sheet.at(x, y0 + h - 1).a;
+                for (int y = y0; y < y0 + h; ++y) edge += sheet.at(x0, y).a + sheet.at(x0 + w - 1, y).a;
+                EXPECT_EQ(edge, 0.0) << "frame " << i << " touches its edge";
+            }
+        }
+}
+
+TEST(PaperSheet, FullSheetIsTheEmptyOneWrittenOn) {
+    Picture empty = need("img/animation/emptySprite.png"), full = need("img/animation/fullSprite.png");
+    ASSERT_EQ(empty.pixels.size(), full.pixels.size());
+    // Same paper in every frame: the same shape...
+    size_t shapeDiffers = 0, colourDiffers = 0;
+    for (size_t i = 0; i < empty.pixels.size(); i += 4) {
+        shapeDiffers += (empty.pixels[i + 3] > 127) != (full.pixels[i + 3] > 127);
+        colourDiffers += empty.pixels[i] != full.pixels[i];
+    }
+    EXPECT_LT(shapeDiffers, 50u);
+    // ...and on the open page, faint writing that the empty one has not.
+    Frame open = frameOf(full, 25, 1), blank = frameOf(empty, 25, 1);
+    EXPECT_GT(colourDiffers, 5000u);
+    EXPECT_LT(open.light, blank.light);
+    EXPECT_GT(open.light, blank.light - 0.08) << "the writing is not faint";
+}
+
+// ---- Backgrounds and words ---------------------------------------------------
+
+TEST(Backgrounds, AreSoftAndEachOfItsOwnMood) {
+    std::vector<Rgba> means;
+    for (const char* word : {"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight"}) {
+        Picture bg = need(std::string("img/backgrounds/background") + word + ".jpg");
+        double sum = 0, squares = 0, n = 0;
+        for (int y = 0; y < bg.height; y += 4)
+            for (int x = 0; x < bg.width; x += 4) {
+                Rgba c = bg.at(x, y);
+                double l = luminance(c.r, c.g, c.b);
+                sum += l, squares += l * l, n += 1;
+            }
+        double spread = std::sqrt(squares / n - (sum / n) * (sum / n));
+        EXPECT_LT(spread, 0.15) << "background" << word << " is too contrasty behind the panels";
+        means.push_back(bg.mean(0, 0, bg.width, bg.height));
+    }
+    for (size_t a = 0; a < means.size(); ++a)
+        for (size_t b = a + 1; b < means.size(); ++b)
+            EXPECT_GT(distance(means[a], means[b]), 0.02) << "backgrounds " << a + 1 << " and " << b + 1;
+}
+
+std::string bytesOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(WordedPictures, HaveTheirOwnWordsInEachLanguage) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"img/Options.png", "img/configsRu.png"},           {"img/Music.png", "img/musicRu.png"},
+        {"img/Sounds.png", "img/soundsRu.png"},             {"img/Language.png", "img/languageRu.png"},
+        {"img/buttons/play.png", "img/buttons/playRu.png"}, {"img/buttons/Soon.png", "img/buttons/soonRu.png"},
+        {"img/buttons/Next.png", "img/buttons/acceptRu.png"}, {"img/buttons/reset.png", "img/buttons/resetRU.png"},
+        {"img/buttons/back.png", "img/buttons/backRU.png"},
+        {"img/buttons/buttonsEnG1/b1.png", "img/buttons/buttonsG1/b1.png"},
+        {"img/buttons/buttonsEnG2/b1.png", "img/buttons/buttonsG2/b1.png"},
+    };
+    for (auto [english, russian] : pairs) {
+        std::string en = bytesOf(assetsDir() / english), ru = bytesOf(assetsDir() / russian);
+        ASSERT_FALSE(en.empty()) << english;
+        EXPECT_NE(en, ru) << english << " and " << russian << " are the same picture";
+    }
+}
+
+double chroma(const Picture& p) {
+    double sum = 0, n = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            Rgba c = p.at(x, y);
+            if (c.a < 0.9) continue;
+            sum += std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+            n += 1;
+        }
+    return sum / n;
+}
+
+TEST(MenuButtons, SoonLooksInertBesidePlay) {
+    for (auto [play, soon] : {std::pair{"img/buttons/play.png", "img/buttons/Soon.png"},
+                              std::pair{"img/buttons/playRu.png", "img/buttons/soonRu.png"}}) {
+        double playChroma = chroma(need(play)), soonChroma = chroma(need(soon));
+        EXPECT_LT(soonChroma, 0.1) << soon << " is not greyed";
+        EXPECT_LT(soonChroma * 2.5, playChroma) << soon;
+    }
+}
+
+} // namespace

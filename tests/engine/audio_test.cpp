@@ -1,0 +1,140 @@
+// Sounds into SDL's dummy audio driver: the game's channel numbers against the
+// mixer's, the reserved music channel, the log of plays and stops, and a missing
+// sound file, which is told once and plays nothing.
+#include <SDL2/SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/console.h"
+#include "engine/platform.h"
+
+// Where the vector comparison and gtest's printer look for them.
+namespace engine::audio {
+bool operator==(const Event& a, const Event& b) {
+    return a.op == b.op && a.path == b.path && a.channel == b.channel && a.loops == b.loops;
+}
+void PrintTo(const Event& e, std::ostream* out) {
+    *out << "{" << e.op << " '" << e.path << "' channel " << e.channel << " loops " << e.loops << "}";
+}
+} // namespace engine::audio
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void putLittleEndian(std::ofstream& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+// A mono 16-bit tone; long enough to be still playing while the test looks.
+void writeTone(const fs::path& file, double seconds) {
+    const std::uint32_t rate = 22050;
+    const auto samples = static_cast<std::uint32_t>(seconds * rate);
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out.write("RIFF", 4);
+    putLittleEndian(out, 36 + samples * 2, 4);
+    out.write("WAVEfmt ", 8);
+    putLittleEndian(out, 16, 4);
+    putLittleEndian(out, 1, 2); // PCM
+    putLittleEndian(out, 1, 2); // mono
+    putLittleEndian(out, rate, 4);
+    putLittleEndian(out, rate * 2, 4);
+    putLittleEndian(out, 2, 2);
+    putLittleEndian(out, 16, 2);
+    out.write("data", 4);
+    putLittleEndian(out, samples * 2, 4);
+    for (std::uint32_t i = 0; i < samples; ++i)
+        putLittleEndian(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.125))), 2);
+}
+
+class AudioTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        engine::PlatformOptions options;
+        options.headless = true;
+        ASSERT_TRUE(engine::startPlatform(options));
+    }
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("crossroads-audio-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        writeTone(dir / "audio/Instrumental.wav", 5);
+        writeTone(dir / "audio/click.wav", 5);
+        engine::setAssetsDir(dir);
+        engine::audio::clearLog();
+        engine::console::setSink([this](const std::string& line) { console.push_back(line); });
+        ASSERT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "the dummy audio device is open";
+    }
+
+    void TearDown() override {
+        Mix_HaltChannel(-1);
+        engine::audio::reserveChannels(0);
+        engine::console::setSink({});
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    fs::path dir;
+    std::vector<std::string> console;
+};
+
+TEST_F(AudioTest, MusicOnTheReservedChannelAndClicksBesideIt) {
+    using engine::audio::Event;
+    engine::audio::reserveChannels(1);
+    auto music = engine::audio::loadStream("audio/Instrumental.wav");
+    auto click = engine::audio::loadStream("audio/click.wav");
+    ASSERT_GE(music, 0);
+    ASSERT_GE(click, 0);
+
+    engine::audio::play(music, 1, -1);
+    EXPECT_EQ(Mix_Playing(0), 1) << "channel 1 is the mixer's first";
+    engine::audio::play(click);
+    engine::audio::play(click);
+    EXPECT_EQ(Mix_Playing(-1), 3);
+    EXPECT_EQ(Mix_Playing(1), 1) << "a click takes the first free channel above the reserved one";
+    EXPECT_EQ(Mix_Playing(2), 1);
+
+    engine::audio::stop(1);
+    EXPECT_EQ(Mix_Playing(0), 0);
+    EXPECT_EQ(Mix_Playing(-1), 2) << "stopping the music leaves the clicks alone";
+
+    const std::vector<Event> expected{
+        {"play", "audio/Instrumental.wav", 1, -1},
+        {"play", "audio/click.wav", 0, 0},
+        {"play", "audio/click.wav", 0, 0},
+        {"stop", "", 1, 0},
+    };
+    EXPECT_EQ(engine::audio::log(), expected);
+}
+
+TEST_F(AudioTest, SoundLoadedTwiceIsOneSound) {
+    auto first = engine::audio::loadStream("audio/click.wav");
+    EXPECT_EQ(engine::audio::loadStream("audio/click.wav"), first);
+    EXPECT_NE(engine::audio::loadStream("audio/Instrumental.wav"), first);
+}
+
+TEST_F(AudioTest, MissingSoundIsToldOnceAndPlaysNothing) {
+    auto missing = engine::audio::loadStream("audio/none.wav");
+    EXPECT_EQ(missing, -1);
+    EXPECT_EQ(engine::audio::loadStream("audio/none.wav"), -1);
+    const std::string told = "missing sound: audio/none.wav (looked in " + dir.string() + ")";
+    EXPECT_EQ(std::count(console.begin(), console.end(), told), 1) << "console: " << ::testing::PrintToString(console);
+
+    engine::audio::play(missing, 0, 0);
+    engine::audio::play(missing, 1, -1);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    ASSERT_EQ(engine::audio::log().size(), 2u) << "asked for, so logged";
+    EXPECT_EQ(engine::audio::log()[1].channel, 1);
+}
+
+} // namespace

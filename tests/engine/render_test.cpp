@@ -1,0 +1,443 @@
+// Drawing on the headless software renderer, checked on the pixels of a
+// screenshot rather than against a stored picture: wrapped Russian and English
+// lines centred one by one in their box, text colour and alpha, pictures and
+// sprite frames (also from an @2x sheet), a missing picture, the letterbox mapping
+// of a window of another shape, and the picture variant chosen for a display scale.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/console.h"
+#include "engine/display.h"
+#include "engine/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path freshFolder(const std::string& name) {
+    static std::atomic<int> counter{0};
+    fs::path dir = fs::temp_directory_path() /
+                   ("crossroads-render-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+// A picture of equal cells, cell (column, row) in its own colour.
+void writeGrid(const fs::path& file, int cellWidth, int cellHeight, const std::vector<std::vector<Rgb>>& rows) {
+    int height = static_cast<int>(rows.size()) * cellHeight;
+    int width = static_cast<int>(rows.front().size()) * cellWidth;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        for (std::size_t column = 0; column < rows[row].size(); ++column) {
+            const Rgb& c = rows[row][column];
+            SDL_Rect cell{static_cast<int>(column) * cellWidth, static_cast<int>(row) * cellHeight, cellWidth,
+                          cellHeight};
+            SDL_FillRect(surface, &cell,
+                         SDL_MapRGBA(surface->format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
+                                     static_cast<Uint8>(c.b), 255));
+        }
+    fs::create_directories(file.parent_path());
+    ASSERT_EQ(IMG_SavePNG(surface, file.string().c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(surface);
+}
+
+// The 720 x 1280 design space as the screenshot wrote it.
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<Uint32> argb;
+    Rgb at(int x, int y) const {
+        Uint32 p = argb[static_cast<std::size_t>(y * width + x)];
+        return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
+    }
+    int brightness(int x, int y) const {
+        Rgb c = at(x, y);
+        return std::max({c.r, c.g, c.b});
+    }
+};
+
+Shot takeShot(const fs::path& dir) {
+    Shot shot;
+    fs::path png = dir / "shot.png";
+    EXPECT_TRUE(engine::screenshot(png));
+    SDL_Surface* loaded = IMG_Load(png.string().c_str());
+    EXPECT_NE(loaded, nullptr) << IMG_GetError();
+    if (!loaded) return shot;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    shot.width = argb->w;
+    shot.height = argb->h;
+    shot.argb.resize(static_cast<std::size_t>(shot.width * shot.height));
+    for (int y = 0; y < shot.height; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        std::copy(row, row + shot.width, shot.argb.begin() + y * shot.width);
+    }
+    SDL_FreeSurface(argb);
+    return shot;
+}
+
+// Runs of rows that hold ink, with the ink's left and right edge: the lines of a text.
+struct InkLine {
+    int top = 0, bottom = 0, left = 0, right = 0;
+    float centre() const { return static_cast<float>(left + right + 1) / 2; }
+};
+
+constexpr int kInk = 80; // brighter than this counts as ink
+
+std::vector<InkLine> inkLines(const Shot& shot) {
+    std::vector<InkLine> lines;
+    bool inLine = false;
+    for (int y = 0; y < shot.height; ++y) {
+        int left = shot.width, right = -1;
+        for (int x = 0; x < shot.width; ++x)
+            if (shot.brightness(x, y) > kInk) left = std::min(left, x), right = std::max(right, x);
+        if (right < 0) {
+            inLine = false;
+            continue;
+        }
+        if (!inLine) lines.push_back({y, y, left, right});
+        InkLine& line = lines.back();
+        line.bottom = y;
+        line.left = std::min(line.left, left);
+        line.right = std::max(line.right, right);
+        inLine = true;
+    }
+    // Accents and dots make short runs above a line; fold runs with no clear gap.
+    std::vector<InkLine> merged;
+    for (const InkLine& line : lines) {
+        if (!merged.empty() && line.top - merged.back().bottom <= 3) {
+            InkLine& last = merged.back();
+            last.bottom = line.bottom;
+            last.left = std::min(last.left, line.left);
+            last.right = std::max(last.right, line.right);
+        } else {
+            merged.push_back(line);
+        }
+    }
+    return merged;
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        engine::PlatformOptions options;
+        options.headless = true;
+        ASSERT_TRUE(engine::startPlatform(options));
+    }
+
+    void SetUp() override {
+        dir = freshFolder("assets");
+        engine::setAssetsDir(dir);
+        engine::setDisplayScale(1);
+        engine::resetStage();
+        engine::resetClock();
+        engine::console::setSink([this](const std::string& line) { console.push_back(line); });
+    }
+
+    void TearDown() override {
+        engine::resetStage();
+        engine::console::setSink({});
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    int consoleCount(const std::string& line) const {
+        return static_cast<int>(std::count(console.begin(), console.end(), line));
+    }
+
+    fs::path dir;
+    std::vector<std::string> console;
+};
+
+// ---- Texts ------------------------------------------------------------------------------
+
+struct WrappedCase {
+    const char* language;
+    const char* words;
+};
+
+// The game's line text: size 36, centred in a 480 by 600 box centred at (420, 890).
+TEST_F(RenderTest, WrappedLinesAreCentredOneByOneInsideTheBox) {
+    const WrappedCase cases[] = {
+        {"Russian", "Ключевое значение в этой серии игор имеет сделаный выбор. Сюжет развивается в зависимости от "
+                    "действий игрока."},
+        {"English", "The key to this series of games is the choice made. The plot develops depending on the "
+                    "actions of the player."},
+    };
+    for (const WrappedCase& c : cases) {
+        SCOPED_TRACE(c.language);
+        engine::resetStage();
+        engine::TextStyle style;
+        style.size = 36;
+        style.boxWidth = 480;
+        style.boxHeight = 600;
+        engine::newText(engine::sceneLayer(), c.words, 420, 890, style);
+        Shot shot = takeShot(dir);
+        std::vector<InkLine> lines = inkLines(shot);
+
+        ASSERT_GE(lines.size(), 3u) << "the sentence wraps";
+        EXPECT_GE(lines.front().top, 590) << "lines hang from the top of the box";
+        EXPECT_LT(lines.front().top, 590 + 36);
+        for (const InkLine& line : lines) {
+            EXPECT_NEAR(line.centre(), 420.0f, 3.0f) << "line at row " << line.top;
+            EXPECT_GE(line.left, 180);
+            EXPECT_LE(line.right, 660);
+            EXPECT_LE(line.bottom, 1190);
+        }
+        // Greedy filling: some line uses most of the box.
+        int widest = 0;
+        for (const InkLine& line : lines) widest = std::max(widest, line.right - line.left);
+        EXPECT_GT(widest, 380);
+    }
+}
+
+TEST_F(RenderTest, TextWithoutBoxWidthStaysOneLineCentredOnItsPosition) {
+    engine::TextStyle style;
+    style.size = 30;
+    engine::newText(engine::sceneLayer(), "Дони и Алекс", 300, 200, style);
+    std::vector<InkLine> lines = inkLines(takeShot(dir));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0].centre(), 300.0f, 3.0f);
+    EXPECT_NEAR(static_cast<float>(lines[0].top + lines[0].bottom) / 2, 200.0f, 12.0f);
+}
+
+TEST_F(RenderTest, TextColourAndAlphaReachThePixels) {
+    struct Case {
+        engine::Color color;
+        float alpha;
+        Rgb brightest;
+    };
+    const Case cases[] = {
+        {{255, 255, 255}, 1.0f, {255, 255, 255}},
+        {{255, 0, 0}, 1.0f, {255, 0, 0}},
+        {{255, 255, 255}, 0.5f, {128, 128, 128}},
+    };
+    for (const Case& c : cases) {
+        engine::resetStage();
+        engine::TextStyle style;
+        style.size = 60;
+        style.bold = true;
+        style.color = c.color;
+        auto text = engine::newText(engine::sceneLayer(), "ЖЖЖ", 360, 640, style);
+        text->alpha = c.alpha;
+        Shot shot = takeShot(dir);
+        Rgb brightest;
+        for (int y = 600; y < 680; ++y)
+            for (int x = 200; x < 520; ++x) {
+                Rgb p = shot.at(x, y);
+                brightest = {std::max(brightest.r, p.r), std::max(brightest.g, p.g), std::max(brightest.b, p.b)};
+            }
+        EXPECT_NEAR(brightest.r, c.brightest.r, 3);
+        EXPECT_NEAR(brightest.g, c.brightest.g, 3);
+        EXPECT_NEAR(brightest.b, c.brightest.b, 3);
+    }
+}
+
+// The texture of a text is kept between frames; a change of words or style must
+// still show at once.
+TEST_F(RenderTest, ChangedWordsAndStyleShowOnTheNextFrame) {
+    engine::TextStyle style;
+    style.size = 40;
+    auto text = engine::newText(engine::sceneLayer(), "W", 360, 640, style);
+    std::vector<InkLine> before = inkLines(takeShot(dir));
+    ASSERT_EQ(before.size(), 1u);
+
+    text->words = "WWWWWWWW";
+    std::vector<InkLine> longer = inkLines(takeShot(dir));
+    ASSERT_EQ(longer.size(), 1u);
+    EXPECT_GT(longer[0].right - longer[0].left, 4 * (before[0].right - before[0].left));
+
+    text->style.color = {0, 0, 255};
+    Shot blue = takeShot(dir);
+    std::vector<InkLine> lines = inkLines(blue);
+    ASSERT_EQ(lines.size(), 1u);
+    Rgb middle = blue.at(static_cast<int>(lines[0].centre()), (lines[0].top + lines[0].bottom) / 2);
+    int maxRed = 0;
+    for (int x = lines[0].left; x <= lines[0].right; ++x)
+        maxRed = std::max(maxRed, blue.at(x, (lines[0].top + lines[0].bottom) / 2).r);
+    EXPECT_EQ(maxRed, 0) << "no white left over: " << middle.r << "," << middle.g << "," << middle.b;
+}
+
+// ---- Pictures and sprites ------------------------------------------------------------------
+
+const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kYellow{255, 255, 0};
+const Rgb kCyan{0, 255, 255}, kMagenta{255, 0, 255}, kWhite{255, 255, 255}, kGrey{128, 128, 128};
+
+void expectColour(const Shot& shot, int x, int y, Rgb want, const char* what) {
+    Rgb got = shot.at(x, y);
+    EXPECT_NEAR(got.r, want.r, 2) << what << " at " << x << "," << y;
+    EXPECT_NEAR(got.g, want.g, 2) << what << " at " << x << "," << y;
+    EXPECT_NEAR(got.b, want.b, 2) << what << " at " << x << "," << y;
+}
+
+TEST_F(RenderTest, PicturesAreStretchedTurnedAndFaded) {
+    writeGrid(dir / "img/red.png", 4, 4, {{kRed}});
+    auto wide = engine::newImage(engine::sceneLayer(), "img/red.png", 200, 100);
+    wide->x = 200, wide->y = 200;
+    auto turned = engine::newImage(engine::sceneLayer(), "img/red.png", 200, 100);
+    turned->x = 500, turned->y = 200, turned->rotation = 90;
+    auto faded = engine::newImage(engine::sceneLayer(), "img/red.png", 100, 100);
+    faded->x = 360, faded->y = 800, faded->alpha = 0.5f;
+    Shot shot = takeShot(dir);
+
+    expectColour(shot, 200 - 95, 200, kRed, "wide, left end");
+    expectColour(shot, 200, 200 - 60, {}, "wide, above its height");
+    expectColour(shot, 500, 200 + 90, kRed, "turned, now tall");
+    expectColour(shot, 500 + 90, 200, {}, "turned, no longer wide");
+    expectColour(shot, 360, 800, {128, 0, 0}, "half faded");
+}
+
+// Frames lie left to right, top to bottom; an @2x sheet has every frame twice as large.
+TEST_F(RenderTest, SpriteShowsItsFrameFromTheSheetForTheScale) {
+    writeGrid(dir / "img/sheet.png", 10, 10, {{kRed, kGreen}, {kBlue, kYellow}});
+    writeGrid(dir / "img/sheet@2x.png", 20, 20, {{kCyan, kMagenta}, {kWhite, kGrey}});
+    auto sheet = engine::newImageSheet("img/sheet.png", 10, 10, 4);
+    struct Case {
+        float scale;
+        int frame;
+        Rgb colour;
+    };
+    const Case cases[] = {
+        {1, 1, kRed}, {1, 2, kGreen}, {1, 3, kBlue}, {1, 4, kYellow}, {2, 2, kMagenta}, {2, 3, kWhite},
+    };
+    for (const Case& c : cases) {
+        engine::resetStage();
+        engine::setDisplayScale(c.scale);
+        auto sprite = engine::newSprite(engine::sceneLayer(), sheet, {engine::Sequence{"all", 1, 4, {}, 400, 0}});
+        sprite->x = 360, sprite->y = 640, sprite->width = 100, sprite->height = 100;
+        sprite->frame = c.frame;
+        Shot shot = takeShot(dir);
+        SCOPED_TRACE("scale " + std::to_string(c.scale) + " frame " + std::to_string(c.frame));
+        expectColour(shot, 360 - 45, 640 - 45, c.colour, "frame corner");
+        expectColour(shot, 360 + 45, 640 + 45, c.colour, "opposite corner");
+        expectColour(shot, 360 + 55, 640, {}, "outside the frame");
+    }
+}
+
+TEST_F(RenderTest, MissingPictureIsToldOnceAndTheRestIsDrawn) {
+    writeGrid(dir / "img/red.png", 4, 4, {{kRed}});
+    engine::newImage(engine::sceneLayer(), "img/nowhere.png", 100, 100);
+    auto shown = engine::newImage(engine::sceneLayer(), "img/red.png", 100, 100);
+    shown->x = 100, shown->y = 100;
+    engine::drawFrame();
+    engine::drawFrame();
+    Shot shot = takeShot(dir);
+    EXPECT_EQ(consoleCount("missing picture: img/nowhere.png (looked in " + dir.string() + ")"), 1);
+    expectColour(shot, 100, 100, kRed, "the picture that exists");
+}
+
+// The screenshot is the design space itself, whatever the window: 720 x 1280 at
+// scale 1, a picture over its edge cut there.
+TEST_F(RenderTest, ScreenshotIsTheDesignSpaceAtScaleOne) {
+    writeGrid(dir / "img/red.png", 4, 4, {{kRed}});
+    auto parked = engine::newImage(engine::sceneLayer(), "img/red.png", 540, 100);
+    parked->x = 1080, parked->y = 1920;
+    auto edge = engine::newImage(engine::sceneLayer(), "img/red.png", 100, 100);
+    edge->x = 0, edge->y = 0;
+    Shot shot = takeShot(dir);
+    ASSERT_EQ(shot.width, 720);
+    ASSERT_EQ(shot.height, 1280);
+    expectColour(shot, 10, 10, kRed, "the visible quarter of the corner picture");
+    expectColour(shot, 719, 1279, {}, "far corner");
+}
+
+// ---- Letterbox ------------------------------------------------------------------------------
+
+TEST(Letterbox, OutputPixelsMapToDesignPointsOrToTheBands) {
+    struct Case {
+        int width, height;
+        float outputX, outputY;
+        std::optional<engine::DesignPoint> design;
+    };
+    const Case cases[] = {
+        {720, 1280, 0, 0, engine::DesignPoint{0, 0}},
+        {720, 1280, 719.5f, 1279.5f, engine::DesignPoint{719.5f, 1279.5f}},
+        {540, 960, 270, 480, engine::DesignPoint{360, 640}},       // the default window, scale 0.75
+        {1440, 2560, 720, 0, engine::DesignPoint{360, 0}},         // a HiDPI output, scale 2
+        {1920, 1280, 600, 640, engine::DesignPoint{0, 640}},       // wide: bands left and right of 600 px
+        {1920, 1280, 599, 640, std::nullopt},
+        {1920, 1280, 1321, 640, std::nullopt},
+        {720, 1600, 360, 159, std::nullopt},                      // tall: bands of 160 px above and below
+        {720, 1600, 360, 800, engine::DesignPoint{360, 640}},
+        {1080, 1080, 540, 540, engine::DesignPoint{360, 640}},    // square: scale 0.84375
+        {1080, 1080, 236, 540, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.outputX) +
+                     "," + std::to_string(c.outputY));
+        auto point = engine::designPointAt(engine::letterboxFor(c.width, c.height), c.outputX, c.outputY);
+        ASSERT_EQ(point.has_value(), c.design.has_value());
+        if (!point) continue;
+        EXPECT_NEAR(point->x, c.design->x, 0.01f);
+        EXPECT_NEAR(point->y, c.design->y, 0.01f);
+    }
+}
+
+TEST(Letterbox, DesignSpaceIsCentredAndScaledEvenly) {
+    engine::Letterbox wide = engine::letterboxFor(1920, 1280);
+    EXPECT_FLOAT_EQ(wide.scale, 1.0f);
+    EXPECT_FLOAT_EQ(wide.left, 600.0f);
+    EXPECT_FLOAT_EQ(wide.top, 0.0f);
+    engine::Letterbox tall = engine::letterboxFor(540, 1200);
+    EXPECT_FLOAT_EQ(tall.scale, 0.75f);
+    EXPECT_FLOAT_EQ(tall.left, 0.0f);
+    EXPECT_FLOAT_EQ(tall.top, 120.0f);
+}
+
+// ---- Picture variants -------------------------------------------------------------------------
+
+TEST_F(RenderTest, PictureVariantFollowsTheScaleAndFallsBackToWhatExists) {
+    struct Case {
+        std::vector<std::string> files;
+        float scale;
+        std::string drawn;
+    };
+    const Case cases[] = {
+        {{"a.png", "a@2x.png", "a@4x.png"}, 1.0f, "a.png"},
+        {{"a.png", "a@2x.png", "a@4x.png"}, 1.49f, "a.png"},
+        {{"a.png", "a@2x.png", "a@4x.png"}, 1.5f, "a@2x.png"},
+        {{"a.png", "a@2x.png", "a@4x.png"}, 2.99f, "a@2x.png"},
+        {{"a.png", "a@2x.png", "a@4x.png"}, 3.0f, "a@4x.png"},
+        {{"a.png", "a@2x.png"}, 4.0f, "a@2x.png"},  // no @4x: the next smaller
+        {{"a.png", "a@4x.png"}, 2.0f, "a.png"},     // @4x is never taken below 3
+        {{"a.png", "a@4x.png"}, 3.0f, "a@4x.png"},
+        {{"a.png"}, 3.0f, "a.png"},
+        {{"a@2x.png"}, 1.0f, "a.png"},              // below 1.5 the base, even when missing
+    };
+    for (const Case& c : cases) {
+        fs::path folder = dir / ("case" + std::to_string(&c - cases));
+        for (const std::string& file : c.files) writeGrid(folder / "img/buttons" / file, 2, 2, {{kRed}});
+        engine::setAssetsDir(folder);
+        engine::setDisplayScale(c.scale);
+        EXPECT_EQ(engine::resolvePicture("img/buttons/a.png"), folder / "img/buttons" / c.drawn)
+            << "scale " << c.scale << " with " << c.files.size() << " files";
+    }
+}
+
+TEST_F(RenderTest, DrawnPictureChangesWithTheScale) {
+    writeGrid(dir / "img/a.png", 2, 2, {{kRed}});
+    writeGrid(dir / "img/a@2x.png", 4, 4, {{kGreen}});
+    auto image = engine::newImage(engine::sceneLayer(), "img/a.png", 100, 100);
+    image->x = 360, image->y = 640;
+    expectColour(takeShot(dir), 360, 640, kRed, "at scale 1");
+    engine::setDisplayScale(2);
+    expectColour(takeShot(dir), 360, 640, kGreen, "at scale 2");
+}
+
+} // namespace

@@ -1,0 +1,260 @@
+// The line bank: its build in the record's language, its build parts, its display
+// operations by line number, variant lines by node, and its content files.
+#include <functional>
+#include <map>
+
+#include "engine/clock.h"
+#include "engine/scene.h"
+#include "main.h"
+#include "scenes/text/lineBank.h"
+#include "scenes/text/textOne.h"
+#include "storyFixture.h"
+
+namespace story_testing {
+namespace {
+
+using game::BankRow;
+using game::LineBank;
+
+const std::map<std::string, int> kLinesOfBank{
+    {"TextOne", 39},   {"TextTwo", 32},   {"TextThree", 32}, {"TextFour", 41}, {"TextFive", 34},
+    {"TextSix", 60},   {"TextSeven", 9},  {"TextEight", 26}, {"TextNine", 26}, {"TextTen", 8},
+};
+
+const BankRow& bankRow(const std::string& name) {
+    for (const auto& row : game::chapterOneBanks())
+        if (row.name == name) return row;
+    throw std::runtime_error("no bank " + name);
+}
+
+// The node's whole build: createAllText, or every build part once, in order.
+void buildAll(LineBank& bank, engine::Group& group) {
+    if (bank.partCount() == 0) bank.createAllText(group);
+    for (int k = 1; k <= bank.partCount(); ++k) bank.buildPart(k, group);
+}
+
+struct LineBankTest : StoryTest {
+    std::shared_ptr<engine::Group> screen = engine::newGroup(engine::sceneLayer());
+
+    std::unique_ptr<LineBank> load(const BankRow& row, Lang lang = Lang::En, int part = 1) {
+        game.writeRecord(at(part, 1, lang));
+        return std::make_unique<LineBank>(row);
+    }
+    // The alpha of every line 1 to L, 0 for a line with no text.
+    static std::vector<float> alphas(const LineBank& bank) {
+        std::vector<float> out;
+        for (int n = 1; n <= bank.lineCount(); ++n) out.push_back(bank.line(n) ? bank.line(n)->alpha : 0.f);
+        return out;
+    }
+    static std::vector<int> shown(const LineBank& bank) {
+        std::vector<int> out;
+        for (int n = 1; n <= bank.lineCount(); ++n)
+            if (bank.line(n) && bank.line(n)->alpha > 0) out.push_back(n);
+        return out;
+    }
+};
+
+TEST_F(LineBankTest, BuildsEveryLineHiddenAndStackedInTheRecordsLanguage) {
+    for (const auto& [name, lines] : kLinesOfBank) {
+        for (Lang lang : {Lang::En, Lang::Ru}) {
+            SCOPED_TRACE(name + (lang == Lang::Ru ? " in Russian" : " in English"));
+            auto group = engine::newGroup(engine::sceneLayer());
+            auto bank = load(bankRow(name), lang);
+            buildAll(*bank, *group);
+
+            ASSERT_EQ(bank->lineCount(), lines);
+            ASSERT_EQ(group->children.size(), static_cast<std::size_t>(lines)) << "one text per line, one language";
+            for (int n = 1; n <= lines; ++n) {
+                auto text = bank->line(n);
+                ASSERT_TRUE(text) << "line " << n;
+                EXPECT_EQ(text->words, fixtureLine(name, n, lang));
+                EXPECT_EQ(text->alpha, 0.f) << "line " << n << " is built hidden";
+                EXPECT_EQ(group->children[n - 1], text) << "line " << n << " lies above the lines before it";
+            }
+        }
+    }
+}
+
+TEST_F(LineBankTest, TakesTheLanguageOfTheRecordAsItWasWhenLoaded) {
+    auto bank = load(bankRow("TextSeven"), Lang::Ru);
+    game.writeRecord(at(1, 1, Lang::En)); // the language screen cannot be reached while a node is up
+    bank->createAllText(*screen);
+    EXPECT_EQ(bank->line(1)->words, fixtureLine("TextSeven", 1, Lang::Ru));
+}
+
+TEST_F(LineBankTest, EachBuildPartMakesItsOwnRangeOfLines) {
+    const std::map<std::string, std::vector<std::pair<int, int>>> ranges{
+        {"TextFour", {{1, 10}, {11, 20}, {21, 30}, {31, 41}}},
+        {"TextFive", {{1, 10}, {11, 20}, {21, 34}}},
+        {"TextSix", {{1, 10}, {11, 20}, {21, 30}, {31, 40}, {41, 50}, {51, 60}}},
+    };
+    for (const auto& [name, parts] : ranges) {
+        ASSERT_EQ(bankRow(name).parts.size(), parts.size()) << name;
+        for (std::size_t k = 1; k <= parts.size(); ++k) {
+            SCOPED_TRACE(name + " " + game::buildPartNames()[k - 1]);
+            auto bank = load(bankRow(name));
+            bank->buildPart(static_cast<int>(k), *screen);
+            for (int n = 1; n <= bank->lineCount(); ++n) {
+                const bool inRange = n >= parts[k - 1].first && n <= parts[k - 1].second;
+                EXPECT_EQ(bank->line(n) != nullptr, inRange) << "line " << n;
+            }
+        }
+    }
+    auto bank = load(bankRow("TextFive"));
+    bank->buildPart(0, *screen);
+    bank->buildPart(4, *screen);
+    EXPECT_EQ(bank->line(1), nullptr);
+    EXPECT_EQ(bank->line(34), nullptr);
+}
+
+TEST_F(LineBankTest, StepsAcrossTheBoundariesOfBuildParts) {
+    const std::map<std::string, std::vector<int>> boundaries{
+        {"TextFour", {11, 21, 31}}, {"TextFive", {11, 21}}, {"TextSix", {11, 21, 31, 41, 51}}};
+    for (const auto& [name, steps] : boundaries) {
+        auto bank = load(bankRow(name));
+        buildAll(*bank, *screen);
+        for (int n : steps) {
+            SCOPED_TRACE(name + " getVisible(" + std::to_string(n) + ")");
+            bank->showWords(n - 1);
+            bank->getVisible(n);
+            EXPECT_EQ(shown(*bank), std::vector<int>{n});
+            bank->hideWords(n);
+        }
+    }
+}
+
+TEST_F(LineBankTest, NumbersThatNameNoLineChangeNothing) {
+    game.wait(1000); // the backdrop's own fades are over
+    auto bank = load(bankRow("TextTen"));
+    bank->createAllText(*screen);
+    bank->showWords(1);
+    const int L = bank->lineCount();
+    const std::vector<std::pair<std::string, std::function<void()>>> calls{
+        {"enterWords(0)", [&] { bank->enterWords(0); }},       {"enterWords(L + 1)", [&] { bank->enterWords(L + 1); }},
+        {"showWords(0)", [&] { bank->showWords(0); }},         {"showWords(L + 1)", [&] { bank->showWords(L + 1); }},
+        {"hideWords(0)", [&] { bank->hideWords(0); }},         {"hideWords(L + 1)", [&] { bank->hideWords(L + 1); }},
+        {"getVisible(1)", [&] { bank->getVisible(1); }},       {"getVisible(0)", [&] { bank->getVisible(0); }},
+        {"getVisible(L + 1)", [&] { bank->getVisible(L + 1); }}, {"getVisible(-3)", [&] { bank->getVisible(-3); }},
+    };
+    for (const auto& [what, call] : calls) {
+        const auto before = alphas(*bank);
+        const auto tweens = engine::runningTweens();
+        call();
+        game.wait(900);
+        EXPECT_EQ(alphas(*bank), before) << what;
+        EXPECT_EQ(engine::runningTweens(), tweens) << what << " started a fade";
+    }
+    EXPECT_EQ(shown(*bank), std::vector<int>{1});
+}
+
+TEST_F(LineBankTest, DisplayOperationsActOnOneLineEach) {
+    auto bank = load(bankRow("TextTen"));
+    bank->createAllText(*screen);
+
+    bank->enterWords(3);
+    game.wait(400);
+    EXPECT_GT(bank->line(3)->alpha, 0.f);
+    EXPECT_LT(bank->line(3)->alpha, 1.f) << "a fade of 800 ms is half way at 400 ms";
+    game.wait(400);
+    EXPECT_EQ(shown(*bank), std::vector<int>{3});
+    EXPECT_FLOAT_EQ(bank->line(3)->alpha, 1.f);
+
+    bank->getVisible(4); // hides 3, shows 4, at once
+    EXPECT_EQ(shown(*bank), std::vector<int>{4});
+    bank->getVisible(6); // line 5 was hidden already: only 6 appears
+    EXPECT_EQ(shown(*bank), (std::vector<int>{4, 6}));
+    bank->hideWords(4);
+    bank->hideWords(4);
+    EXPECT_EQ(shown(*bank), std::vector<int>{6});
+}
+
+// A bank shared by nodes 16 to 18 whose line 3 has a text for each of them.
+const BankRow kCrossing{"scenes.text.Crossing", "Crossing", "text/Crossing.json", {}};
+
+TEST_F(LineBankTest, VariantLinesAreTheTextsOfTheNodeInTheRecord) {
+    struct Case {
+        int part;
+        Lang lang;
+        const char* line3; // null: no text for that node
+    };
+    const Case cases[] = {
+        {16, Lang::En, "Crossing 3 for 16"},    {17, Lang::En, "Crossing 3 for 17"},
+        {18, Lang::En, "Crossing 3 for 18"},    {16, Lang::Ru, "Перекрёсток 3 для 16"},
+        {18, Lang::Ru, "Перекрёсток 3 для 18"}, {19, Lang::En, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("part " + std::to_string(c.part));
+        auto group = engine::newGroup(engine::sceneLayer());
+        auto bank = load(kCrossing, c.lang, c.part);
+        bank->createAllText(*group);
+        ASSERT_EQ(bank->lineCount(), 4) << "a variant line keeps its number";
+        EXPECT_EQ(bank->line(4)->words, c.lang == Lang::Ru ? "Перекрёсток 4" : "Crossing 4");
+        if (c.line3) {
+            ASSERT_TRUE(bank->line(3));
+            EXPECT_EQ(bank->line(3)->words, c.line3);
+            EXPECT_EQ(group->children.size(), 4u);
+            continue;
+        }
+        // A node that has no text of its own: the number names no line.
+        EXPECT_EQ(bank->line(3), nullptr);
+        EXPECT_EQ(group->children.size(), 3u);
+        bank->showWords(2);
+        bank->getVisible(3);
+        EXPECT_EQ(shown(*bank), std::vector<int>{2});
+        bank->getVisible(4);
+        EXPECT_EQ(shown(*bank), (std::vector<int>{2, 4}));
+    }
+}
+
+TEST_F(LineBankTest, ABrokenContentFileIsReportedByNameAndGivesNoLines) {
+    struct Case {
+        BankRow row;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{"scenes.text.Nowhere", "Nowhere", "text/Nowhere.json", {}}, "cannot be read"},
+        {{"scenes.text.Broken", "Broken", "text/Broken.json", {}}, "holds no valid JSON"},
+        {{"scenes.text.Untranslated", "Untranslated", "text/Untranslated.json", {}}, "line 2 lacks"},
+        {{"scenes.text.Misnamed", "Misnamed", "text/Misnamed.json", {}}, "does not name the bank"},
+        {{"scenes.text.BadKey", "BadKey", "text/BadKey.json", {}}, "no node number"},
+        {{"scenes.text.TextOne", "TextOne", "text/TextOne.json", {10, 10}}, "build parts make 20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row.contentFile);
+        game.clearConsole();
+        auto group = engine::newGroup(engine::sceneLayer());
+        auto bank = load(c.row);
+        buildAll(*bank, *group);
+        bank->enterWords(1);
+        bank->getVisible(2);
+
+        EXPECT_EQ(bank->lineCount(), 0);
+        EXPECT_TRUE(group->children.empty());
+        ASSERT_EQ(game.console.size(), 1u);
+        const std::string& line = game.console.front();
+        EXPECT_NE(line.find((kFixtureContent / c.row.contentFile).string()), std::string::npos) << line;
+        EXPECT_NE(line.find(c.why), std::string::npos) << line;
+    }
+}
+
+TEST_F(LineBankTest, TheRealContentGivesEveryBankItsLinesInBothLanguages) {
+    game::setContentDir(kRealContent);
+    for (const auto& [name, lines] : kLinesOfBank) {
+        for (Lang lang : {Lang::En, Lang::Ru}) {
+            SCOPED_TRACE(name + (lang == Lang::Ru ? " in Russian" : " in English"));
+            game.clearConsole();
+            auto group = engine::newGroup(engine::sceneLayer());
+            auto bank = load(bankRow(name), lang);
+            buildAll(*bank, *group);
+            EXPECT_TRUE(game.console.empty()) << game.console.front();
+            ASSERT_EQ(bank->lineCount(), lines);
+            for (int n = 1; n <= lines; ++n) {
+                ASSERT_TRUE(bank->line(n)) << "line " << n;
+                EXPECT_FALSE(bank->line(n)->words.empty()) << "line " << n;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace story_testing
