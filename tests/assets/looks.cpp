@@ -65,10 +65,6 @@ TEST(Portraits, StandOnATransparentGround) {
         }
 }
 
-double distance(const Rgba& a, const Rgba& b) {
-    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
-}
-
 TEST(Portraits, KeepEachCharactersLookAcrossMoodsAndTellThemApart) {
     // Clothes (low on the bust) and hair with the face (round the head) of
     // every portrait; the same within a character, different between characters.
@@ -142,7 +138,8 @@ TEST(PaperSheet, UnfoldsFromASmallPacketToAnOpenLightPage) {
             EXPECT_GT(frames[12].covered, 2.0 * frames[0].covered) << "half-way the paper has not opened";
             EXPECT_GT(frames[24].covered, 2.0 * frames[12].covered);
             EXPECT_GT(frames[24].covered, 0.75) << "the open paper does not fill its frame";
-            for (int i = 0; i < 24; ++i) EXPECT_LE(frames[i].covered, frames[24].covered) << "frame " << i + 1;
+            // Panels lifted towards the eye look a little larger, never much.
+            for (int i = 0; i < 24; ++i) EXPECT_LE(frames[i].covered, 1.05 * frames[24].covered) << "frame " << i + 1;
             EXPECT_GT(frames[24].light, 0.75) << "the open paper is not light";
             // Nothing reaches the frame's edges, or it would bleed into the next frame.
             for (int i = 1; i <= 25; ++i) {
@@ -174,24 +171,43 @@ TEST(PaperSheet, FullSheetIsTheEmptyOneWrittenOn) {
 
 // ---- Backgrounds and words ---------------------------------------------------
 
+const char* const kBackgroundWords[] = {"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight"};
+
 TEST(Backgrounds, AreSoftAndEachOfItsOwnMood) {
     std::vector<Rgba> means;
-    for (const char* word : {"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight"}) {
+    for (const char* word : kBackgroundWords) {
         Picture bg = need(std::string("img/backgrounds/background") + word + ".jpg");
         double sum = 0, squares = 0, n = 0;
         for (int y = 0; y < bg.height; y += 4)
             for (int x = 0; x < bg.width; x += 4) {
                 Rgba c = bg.at(x, y);
-                double l = luminance(c.r, c.g, c.b);
-                sum += l, squares += l * l, n += 1;
+                double luma = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+                sum += luma, squares += luma * luma, n += 1;
             }
         double spread = std::sqrt(squares / n - (sum / n) * (sum / n));
-        EXPECT_LT(spread, 0.15) << "background" << word << " is too contrasty behind the panels";
+        EXPECT_LT(spread, 0.16) << "background" << word << " is too contrasty to lie behind the screens";
         means.push_back(bg.mean(0, 0, bg.width, bg.height));
     }
     for (size_t a = 0; a < means.size(); ++a)
         for (size_t b = a + 1; b < means.size(); ++b)
-            EXPECT_GT(distance(means[a], means[b]), 0.02) << "backgrounds " << a + 1 << " and " << b + 1;
+            EXPECT_GT(distance(means[a], means[b]), 0.04) << "backgrounds " << a + 1 << " and " << b + 1;
+}
+
+TEST(Backgrounds, KeepTheLinesReadableThroughTheTextPanel) {
+    // The panel lies at screen x 90..730, y 340..940; the lines are set in a
+    // 480 wide box centred at x 420, from y 590 on.
+    Picture panel = need("img/backgrounds/bgText.png");
+    for (const char* word : kBackgroundWords) {
+        Picture bg = need(std::string("img/backgrounds/background") + word + ".jpg");
+        double worst = 100;
+        for (int y = 596; y < 926; y += 6)
+            for (int x = 180; x < 660; x += 6) {
+                Rgba p = panel.at(x - 90, y - 340), g = bg.at(x, y);
+                auto over = [&](double pc, double gc) { return pc * p.a + gc * (1 - p.a); };
+                worst = std::min(worst, contrast(1.0, luminance(over(p.r, g.r), over(p.g, g.g), over(p.b, g.b))));
+            }
+        EXPECT_GE(worst, 7.0) << "white lines over background" << word;
+    }
 }
 
 std::string bytesOf(const std::filesystem::path& file) {

@@ -33,6 +33,12 @@ inline double luminance(double r, double g, double b) {
     return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
 }
 
+// How far apart two colours are, alpha included (0 the same, about 2 the farthest).
+inline double distance(const Rgba& a, const Rgba& b) {
+    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b) +
+                     (a.a - b.a) * (a.a - b.a));
+}
+
 // WCAG contrast ratio of two relative luminances.
 inline double contrast(double l1, double l2) { return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05); }
 

@@ -54,6 +54,9 @@ std::vector<Named> everyPicture() {
     return all;
 }
 
+// Names the case by its file in test listings.
+void PrintTo(const Named& picture, std::ostream* out) { *out << picture.name; }
+
 class EveryPicture : public testing::TestWithParam<Named> {};
 
 TEST_P(EveryPicture, ComesInEachVariantAtExactlyItsScale) {

@@ -62,7 +62,7 @@ TEST(Music, IsAudibleAndNeverClips) {
         squares += v * v;
         peak = std::max(peak, std::abs(v));
     }
-    EXPECT_GT(std::sqrt(squares / music.samples.size()), 0.05);
+    EXPECT_GT(std::sqrt(squares / static_cast<double>(music.samples.size())), 0.05);
     EXPECT_LT(peak, 0.95);
     // Soft throughout: no second of it is silent.
     for (size_t start = 0; start + music.spec.freq <= music.frames(); start += music.spec.freq) {

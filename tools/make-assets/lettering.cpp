@@ -186,8 +186,8 @@ void drawHandLine(SDL_Surface* picture, TTF_Font* f, const Lettering& l, SDL_Col
         previous = cp;
         int minx, maxx, miny, maxy, advance;
         if (TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
-        float angle = 4.5f * wobble(random);
-        float lift = 0.045f * em * wobble(random);
+        float angle = 6.0f * wobble(random);
+        float lift = 0.06f * em * wobble(random);
         if (cp != ' ') {
             Surface glyph(TTF_RenderGlyph32_Blended(f, cp, solid));
             if (!glyph) throw AssetError(std::string("lettering: ") + TTF_GetError());
@@ -226,6 +226,7 @@ void stopFonts() {
     for (auto& [face, f] : gFonts) TTF_CloseFont(f);
     gFonts.clear();
     TTF_Quit();
+    FcFini(); // gives back fontconfig's caches, so that a leak check sees only our own
 }
 
 LetteringFit fitLettering(const Lettering& l) {

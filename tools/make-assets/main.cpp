@@ -111,9 +111,9 @@ int main(int argc, char** argv) {
 
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::string notes;
-    if (ctx.tally.neutralLabels) notes += ", " + std::to_string(ctx.tally.neutralLabels.load()) +
-                                          " choice labels not in " + ctx.folders.labels.filename().string() +
-                                          " (neutral words used)";
+    if (int n = ctx.tally.neutralLabels)
+        notes += ", neutral words on " + std::to_string(n) + (n == 1 ? " choice button" : " choice buttons") +
+                 " missing from " + ctx.folders.labels.filename().string();
     if (ctx.tally.smallLabels) notes += ", " + std::to_string(ctx.tally.smallLabels.load()) +
                                         " labels set below their smallest size";
     for (const auto& w : ctx.tally.warnings) notes += "; " + w;

@@ -54,8 +54,8 @@ struct Point {
 };
 
 // A point of the paper (u, v from the sheet's centre) as seen in the frame.
-// `third` says which panel it lies on: -1, 0, 1 across (left, middle, right)
-// while the sides are folded, or up and down (top, middle, bottom) once they are open.
+// `across` (-1 left, 0 middle, 1 right) names its panel while the sides turn,
+// `down` (-1 top, 0 middle, 1 bottom) once the sides are open and the top and bottom turn.
 Point project(const Paper& p, const Fold& f, double u, double v, int across, int down) {
     double x = u, y = v, z = 0;
     if (f.theta == 0 && f.phi < kPi) {

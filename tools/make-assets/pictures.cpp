@@ -74,6 +74,7 @@ struct PictureSpec {
 };
 
 void addPicture(Context& ctx, std::vector<Job>& jobs, PictureSpec spec) {
+    // Pixels drawn over the three variants (1 + 4 + 16 times the 1x size).
     double weight = static_cast<double>(spec.width) * spec.height * 21.0 + (spec.words ? 2e5 : 0);
     jobs.push_back({spec.name.string(), weight, [&ctx, spec] {
                         std::optional<LetteringFit> fit;
