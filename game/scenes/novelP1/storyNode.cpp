@@ -268,8 +268,7 @@ void StoryNode::onBackBtn() {
     engine::unloadModule(row.script);
     engine::unloadModule(row.bank);
     backdrop().openPaper();
-    engine::after(row.entryNode ? kEntryUnfoldAfterBackMs : kUnfoldAfterBackMs, weak_from_this(),
-                  [this] { onTimer(); });
+    engine::after(row.entryNode ? kEntryUnfoldAfterBackMs : kUnfoldAfterBackMs, &StoryNode::onTimer);
 }
 
 void StoryNode::onTimer() { backdrop().playOpen(); }

@@ -95,7 +95,9 @@ struct StoryNode : engine::Scene {
     void onBox();
     void checkEnd();
     void onBackBtn();
-    void onTimer();
+    // The unfold belongs to the backdrop, which outlives every node: it runs even
+    // when the menu has already discarded this hidden node.
+    static void onTimer();
     // Every choice button's handler, by its creation index; the row keeps the
     // handler's name (onSlTwoBtn .. onSlSevenBtn, or onBackBtn).
     void onChoice(std::size_t button);

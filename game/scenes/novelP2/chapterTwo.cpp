@@ -53,7 +53,7 @@ struct ChapterTwoComing : engine::Scene {
         left = true;
         engine::gotoScene("scenes.menu", 1800);
         backdrop().openPaper();
-        engine::after(2800, weak_from_this(), [] { backdrop().playOpen(); });
+        engine::after(2800, [] { backdrop().playOpen(); });
     }
 
     bool left = false;
