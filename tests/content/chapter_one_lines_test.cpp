@@ -4,194 +4,33 @@
 // nodes share stay the same strings, and every line fits the line-text box), and content/buttons.json,
 // the words that the asset generator letters onto the choice buttons of both chapters.
 
+#include "contentFiles.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
-namespace fs = std::filesystem;
+using namespace content_files;
 
 // ---------------------------------------------------------------------------------------------
-// Reading the files
-
-// UTF-8 into code points; nothing for a malformed sequence. Lengths are counted in characters, so a
-// Russian letter counts one, not two.
-std::optional<std::u32string> toChars(std::string_view text) {
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t extra = 0;
-        char32_t cp = 0;
-        if (lead < 0x80) {
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = lead & 0x1Fu;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = lead & 0x0Fu;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = lead & 0x07u;
-        } else {
-            return std::nullopt;
-        }
-        if (i + extra >= text.size()) return std::nullopt; // cut off inside a character
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            cp = (cp << 6) | (next & 0x3Fu);
-        }
-        static constexpr std::array<char32_t, 4> kSmallest{0, 0x80, 0x800, 0x10000};
-        if (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-        out.push_back(cp);
-        i += extra + 1;
-    }
-    return out;
-}
-
-// For text that has passed the reading of its file, which rejects bad UTF-8.
-std::u32string chars(std::string_view text) { return toChars(text).value_or(U""); }
-std::size_t length(std::string_view text) { return chars(text).size(); }
-
-struct Bank {
-    std::string name;
-    std::vector<std::string> ru, en; // line n is ru[n - 1] and en[n - 1]
-
-    const std::vector<std::string>& lines(std::string_view language) const { return language == "ru" ? ru : en; }
-};
-
-std::optional<nlohmann::json> readJson(const fs::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be opened (missing?)";
-        return std::nullopt;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        return nlohmann::json::parse(buffer.str());
-    } catch (const nlohmann::json::exception& e) {
-        error = file.string() + ": not valid JSON: " + e.what();
-        return std::nullopt;
-    }
-}
-
-// Reads one bank file; on any fault the message names the file and what is wrong with it.
-std::optional<Bank> readBank(const fs::path& file, std::string_view expectedName, std::string& error) {
-    const auto doc = readJson(file, error);
-    if (!doc) return std::nullopt;
-    const std::string where = file.string();
-    if (!doc->is_object() || !doc->contains("bank") || !(*doc)["bank"].is_string() || !doc->contains("lines") ||
-        !(*doc)["lines"].is_array()) {
-        error = where + ": expected an object with a string \"bank\" and an array \"lines\"";
-        return std::nullopt;
-    }
-    Bank bank;
-    bank.name = (*doc)["bank"].get<std::string>();
-    if (bank.name != expectedName) {
-        error = where + ": names the bank \"" + bank.name + "\", expected \"" + std::string(expectedName) + "\"";
-        return std::nullopt;
-    }
-    std::size_t n = 0;
-    for (const auto& line : (*doc)["lines"]) {
-        ++n;
-        for (const char* language : {"ru", "en"}) {
-            if (!line.is_object() || !line.contains(language) || !line[language].is_string()) {
-                error = where + ": line " + std::to_string(n) + " has no string \"" + language + "\"";
-                return std::nullopt;
-            }
-            std::string text = line[language].get<std::string>();
-            if (!toChars(text)) {
-                error = where + ": line " + std::to_string(n) + " \"" + language + "\" is not valid UTF-8";
-                return std::nullopt;
-            }
-            (std::string_view(language) == "ru" ? bank.ru : bank.en).push_back(std::move(text));
-        }
-    }
-    return bank;
-}
-
-fs::path contentFile(const std::string& relative) { return fs::path(CROSSROADS_SOURCE_DIR) / "content" / relative; }
-fs::path bankFile(std::string_view name) { return contentFile("text/" + std::string(name) + ".json"); }
-
-// Every test reads its files afresh, so that each test that needs a broken file fails by itself,
-// with the file's name.
-std::optional<Bank> loadOrFail(std::string_view name) {
-    std::string error;
-    auto bank = readBank(bankFile(name), name, error);
-    if (!bank) ADD_FAILURE() << error;
-    return bank;
-}
-
-std::string show(const std::string& bank, std::string_view language, std::size_t n, const std::string& text) {
-    return bank + " " + std::string(language) + " line " + std::to_string(n) + ": \"" + text + "\"";
-}
-
-constexpr std::array<std::string_view, 2> kLanguages{"ru", "en"};
-
-// ---------------------------------------------------------------------------------------------
-// The six friends and who speaks each line
-
-struct Friend {
-    std::string_view en, ru;
-};
-// In the order of their faces: 1-3 Alex, 4-6 Julie, 7-9 Muni, 10-12 Den, 13-15 Doni, 16-18 Wil.
-constexpr std::array<Friend, 6> kFriends{{
-    {"Alex", "Алекс"}, {"Julie", "Жули"}, {"Muni", "Муни"}, {"Den", "Дэн"}, {"Doni", "Дони"}, {"Wil", "Уил"},
-}};
-
-std::size_t friendOf(int face) { return static_cast<std::size_t>(face - 1) / 3; }
-
-// "10x2 13" -> {10, 10, 13}
-std::vector<int> faces(std::string_view table) {
-    std::vector<int> out;
-    std::istringstream in{std::string(table)};
-    std::string entry;
-    while (in >> entry) {
-        const auto x = entry.find('x');
-        const int face = std::stoi(entry.substr(0, x));
-        const int count = x == std::string::npos ? 1 : std::stoi(entry.substr(x + 1));
-        out.insert(out.end(), static_cast<std::size_t>(count), face);
-    }
-    return out;
-}
-
-bool isLetter(char32_t c) {
-    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= 0x400 && c <= 0x45F);
-}
-bool isSmallLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= 0x430 && c <= 0x45F); }
-
-// A continuation line carries on the sentence of the line before it, so it opens with a small letter.
-bool carriesOn(std::string_view line) {
-    const std::u32string spoken = chars(line);
-    return !spoken.empty() && isSmallLetter(spoken.front());
-}
+// The words of a line
 
 // A sentence ends in . ! ? or …, perhaps inside closing quotes; the closing instruction to the player
 // ends in its angle bracket.
-bool closesItsSentence(std::string_view line) {
-    std::u32string_view rest(chars(line));
-    while (!rest.empty() && std::u32string_view(U"\"»”)").find(rest.back()) != std::u32string_view::npos)
-        rest.remove_suffix(1);
-    return !rest.empty() && std::u32string_view(U".!?…>").find(rest.back()) != std::u32string_view::npos;
-}
+constexpr std::u32string_view kSentenceEnds = U".!?…>";
+bool closesItsSentence(std::string_view line) { return endsWithOneOf(line, kSentenceEnds); }
 
 // Whether `name` stands in `text` as the start of a word (Russian names take endings: "Алексу").
 bool mentions(std::string_view text, std::string_view name) {
@@ -245,31 +84,18 @@ constexpr double kMedianSlack = 2.0;
 // The shortest line of the seven banks, in either language.
 constexpr std::size_t kShortestLine = 7;
 
-double median(std::vector<std::size_t> lengths) {
-    std::sort(lengths.begin(), lengths.end());
-    const std::size_t mid = lengths.size() / 2;
-    if (lengths.size() % 2 == 1) return static_cast<double>(lengths[mid]);
-    return (static_cast<double>(lengths[mid - 1]) + static_cast<double>(lengths[mid])) / 2.0;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Per bank: the number of lines, their shape, their lengths and the lines that run on
 
-class ChapterOneBank : public testing::TestWithParam<BankForm> {};
+class ChapterOneBank : public BankTest<BankForm> {};
 
 TEST_P(ChapterOneBank, HoldsItsLinesInBothLanguages) {
-    const BankForm& form = GetParam();
-    const auto bank = loadOrFail(form.bank);
-    ASSERT_TRUE(bank);
     EXPECT_EQ(bank->ru.size(), form.lines) << bankFile(form.bank);
     EXPECT_EQ(bank->en.size(), form.lines) << bankFile(form.bank);
     for (const auto table : form.speakers) EXPECT_EQ(faces(table).size(), form.lines) << "speaker table of " << form.bank;
 }
 
 TEST_P(ChapterOneBank, EveryLineIsOneSpokenString) {
-    const BankForm& form = GetParam();
-    const auto bank = loadOrFail(form.bank);
-    ASSERT_TRUE(bank);
     for (const auto language : kLanguages) {
         const auto& lines = bank->lines(language);
         for (std::size_t n = 1; n <= lines.size(); ++n) {
@@ -277,28 +103,14 @@ TEST_P(ChapterOneBank, EveryLineIsOneSpokenString) {
             const std::u32string spoken = chars(text);
             const std::string where = show(bank->name, language, n, text);
             ASSERT_FALSE(spoken.empty()) << where << " is empty";
-            EXPECT_EQ(spoken.find_first_of(U"\n\r\t\u2028\u2029"), std::u32string::npos) << where << " holds a line break";
-            EXPECT_NE(spoken.front(), U' ') << where;
-            EXPECT_NE(spoken.back(), U' ') << where;
+            expectOneSpokenString(text, where);
+            EXPECT_EQ(spoken.find(U'\t'), std::u32string::npos) << where << " holds a tab";
             EXPECT_EQ(spoken.find(U"  "), std::u32string::npos) << where << " holds a double space";
-            EXPECT_NE(spoken.find_first_not_of(U".… "), std::u32string::npos) << where << " is dots alone";
-            // The cast shows who speaks; a line never opens with its speaker's label.
-            for (const Friend& f : kFriends)
-                for (const std::string_view name : {f.en, f.ru}) {
-                    std::string_view rest(text);
-                    if (!rest.starts_with(name)) continue;
-                    rest.remove_prefix(name.size());
-                    while (rest.starts_with(' ')) rest.remove_prefix(1);
-                    EXPECT_FALSE(rest.starts_with(':')) << where << " carries a speaker label";
-                }
         }
     }
 }
 
 TEST_P(ChapterOneBank, LengthsKeepTheForm) {
-    const BankForm& form = GetParam();
-    const auto bank = loadOrFail(form.bank);
-    ASSERT_TRUE(bank);
     for (const auto language : kLanguages) {
         const LanguageForm& want = language == "ru" ? form.ru : form.en;
         const auto& lines = bank->lines(language);
@@ -316,9 +128,6 @@ TEST_P(ChapterOneBank, LengthsKeepTheForm) {
 }
 
 TEST_P(ChapterOneBank, SentencesRunOnOnlyWithinOneSpeaker) {
-    const BankForm& form = GetParam();
-    const auto bank = loadOrFail(form.bank);
-    ASSERT_TRUE(bank);
     for (const auto language : kLanguages) {
         const auto& lines = bank->lines(language);
         const std::size_t want = language == "ru" ? form.ru.continuations : form.en.continuations;
@@ -328,13 +137,9 @@ TEST_P(ChapterOneBank, SentencesRunOnOnlyWithinOneSpeaker) {
         EXPECT_FALSE(carriesOn(lines.front())) << show(bank->name, language, 1, lines.front())
                                                << ": the first line has no sentence to carry on";
 
-        for (std::size_t n = 1; n <= lines.size(); ++n) {
-            const bool nextRunsOn = n < lines.size() && carriesOn(lines[n]);
-            EXPECT_EQ(closesItsSentence(lines[n - 1]), !nextRunsOn)
-                << show(bank->name, language, n, lines[n - 1])
-                << (nextRunsOn ? " should leave its sentence open for the next line"
-                               : " should close its sentence: the next line does not carry it on");
-            if (n < 2 || !carriesOn(lines[n - 1])) continue;
+        expectSentencesCloseUnlessCarriedOn(*bank, language, kSentenceEnds);
+        for (std::size_t n = 2; n <= lines.size(); ++n) {
+            if (!carriesOn(lines[n - 1])) continue;
             // A sentence that runs on is said by one friend, whatever portrait the friend shows.
             for (const auto table : form.speakers) {
                 const std::vector<int> speakers = faces(table);
@@ -349,9 +154,6 @@ TEST_P(ChapterOneBank, SentencesRunOnOnlyWithinOneSpeaker) {
 }
 
 TEST_P(ChapterOneBank, NoFriendNamesThemselves) {
-    const BankForm& form = GetParam();
-    const auto bank = loadOrFail(form.bank);
-    ASSERT_TRUE(bank);
     for (const auto table : form.speakers) {
         const std::vector<int> speakers = faces(table);
         ASSERT_EQ(speakers.size(), bank->en.size()) << "speaker table of " << form.bank;
@@ -367,9 +169,6 @@ TEST_P(ChapterOneBank, NoFriendNamesThemselves) {
 }
 
 TEST_P(ChapterOneBank, NoLineRepeatsWithinTheBank) {
-    const BankForm& form = GetParam();
-    const auto bank = loadOrFail(form.bank);
-    ASSERT_TRUE(bank);
     for (const auto language : kLanguages) {
         std::map<std::string, std::size_t> seen;
         const auto& lines = bank->lines(language);
@@ -386,24 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Form, ChapterOneBank, testing::ValuesIn(forms()),
 // ---------------------------------------------------------------------------------------------
 // Across the seven banks
 
-struct SevenBanks {
-    std::map<std::string, Bank, std::less<>> banks;
-    const Bank& operator[](std::string_view name) const { return banks.find(name)->second; }
-};
-
-std::optional<SevenBanks> loadSevenBanks() {
-    SevenBanks all;
-    for (const BankForm& form : forms()) {
-        auto bank = loadOrFail(form.bank);
-        if (!bank) return std::nullopt;
-        if (bank->ru.size() != form.lines || bank->en.size() != form.lines) {
-            ADD_FAILURE() << bankFile(form.bank) << ": expected " << form.lines << " lines in both languages";
-            return std::nullopt;
-        }
-        all.banks.emplace(std::string(form.bank), std::move(*bank));
-    }
-    return all;
-}
+std::optional<Banks> loadSevenBanks() { return loadAllOrFail(forms()); }
 
 enum class Kinship { same, different };
 
@@ -526,32 +308,10 @@ TEST(ChapterOneShared, TheLastLinesNameNoFriend) {
 // ---------------------------------------------------------------------------------------------
 // A broken bank file fails with its name, whatever is wrong with it
 
-struct BrokenFile {
-    const char* what;
-    std::string text; // empty: the file is not there at all
-};
-
-void PrintTo(const BrokenFile& file, std::ostream* out) { *out << file.what; }
-
-fs::path scratchFolder(const std::string& what) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("chapter-one-lines-" + std::to_string(::getpid()) + "-" + what);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
 class ChapterOneBankFile : public testing::TestWithParam<BrokenFile> {};
 
 TEST_P(ChapterOneBankFile, BrokenFileFailsNamingIt) {
-    const fs::path dir = scratchFolder(GetParam().what);
-    const fs::path file = dir / "TextOne.json";
-    if (!GetParam().text.empty()) std::ofstream(file, std::ios::binary) << GetParam().text;
-
-    std::string error;
-    EXPECT_FALSE(readBank(file, "TextOne", error));
-    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
-    fs::remove_all(dir);
+    expectBrokenBankFailsNamingIt(GetParam(), "TextOne", "chapter-one-lines");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -565,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenFile{"numberText", R"({ "bank": "TextOne", "lines": [ { "ru": "Эй!", "en": 7 } ] })"},
                     BrokenFile{"badUtf8", "{ \"bank\": \"TextOne\", \"lines\": [ { \"ru\": \"\xD0\", \"en\": \"Hey!\" } ] }"},
                     BrokenFile{"cutUtf8", "{ \"bank\": \"TextOne\", \"lines\": [ { \"ru\": \"\xE2\x80\", \"en\": \"Hey!\" } ] }"}),
-    [](const testing::TestParamInfo<BrokenFile>& row) { return std::string(row.param.what); });
+    brokenFileName);
 
 TEST(ChapterOneBankFile, CountsCharactersNotBytes) {
     EXPECT_EQ(length("Слышите?"), 8u);

@@ -3,19 +3,16 @@
 // their banks must keep, so that a line saved in one language shows the same line in the other, the
 // repeated lines of the three roads stay the same strings, and every line fits the line-text box.
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include "contentFiles.h"
 
-#include <algorithm>
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <ostream>
-#include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,121 +20,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// ---------------------------------------------------------------------------------------------
-// Reading a bank file
-
-struct Bank {
-    std::string name;
-    std::vector<std::string> ru; // line n is ru[n - 1]
-    std::vector<std::string> en;
-
-    const std::vector<std::string>& lines(std::string_view language) const {
-        return language == "ru" ? ru : en;
-    }
-};
-
-// Decodes UTF-8 into code points; nothing for a malformed sequence. Lengths of lines are counted in
-// characters, so a Russian letter counts one, not two.
-std::optional<std::u32string> decode(std::string_view text) {
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t extra = 0;
-        char32_t cp = 0;
-        if (lead < 0x80) {
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = lead & 0x1Fu;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = lead & 0x0Fu;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = lead & 0x07u;
-        } else {
-            return std::nullopt;
-        }
-        if (i + extra >= text.size()) return std::nullopt;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            cp = (cp << 6) | (next & 0x3Fu);
-        }
-        static constexpr std::array<char32_t, 4> kSmallest{0, 0x80, 0x800, 0x10000};
-        if (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-        out.push_back(cp);
-        i += extra + 1;
-    }
-    return out;
-}
-
-// The characters of a line that has passed the reading of its file (which rejects bad UTF-8).
-std::u32string chars(std::string_view text) { return decode(text).value_or(U""); }
-
-std::size_t length(std::string_view text) { return chars(text).size(); }
-
-// Reads one bank file; on any fault the message names the file and what is wrong with it.
-std::optional<Bank> readBank(const fs::path& file, std::string_view expectedName, std::string& error) {
-    const std::string where = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = where + ": cannot be opened (missing?)";
-        return std::nullopt;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(buffer.str());
-    } catch (const nlohmann::json::exception& e) {
-        error = where + ": not valid JSON: " + e.what();
-        return std::nullopt;
-    }
-    if (!doc.is_object() || !doc.contains("bank") || !doc["bank"].is_string() || !doc.contains("lines") ||
-        !doc["lines"].is_array()) {
-        error = where + ": expected an object with a string \"bank\" and an array \"lines\"";
-        return std::nullopt;
-    }
-    Bank bank;
-    bank.name = doc["bank"].get<std::string>();
-    if (bank.name != expectedName) {
-        error = where + ": names the bank \"" + bank.name + "\", expected \"" + std::string(expectedName) + "\"";
-        return std::nullopt;
-    }
-    std::size_t n = 0;
-    for (const auto& line : doc["lines"]) {
-        ++n;
-        for (const char* language : {"ru", "en"}) {
-            if (!line.is_object() || !line.contains(language) || !line[language].is_string()) {
-                error = where + ": line " + std::to_string(n) + " has no string \"" + language + "\"";
-                return std::nullopt;
-            }
-            const std::string text = line[language].get<std::string>();
-            if (!decode(text)) {
-                error = where + ": line " + std::to_string(n) + " \"" + language + "\" is not valid UTF-8";
-                return std::nullopt;
-            }
-            (std::string_view(language) == "ru" ? bank.ru : bank.en).push_back(text);
-        }
-    }
-    return bank;
-}
-
-fs::path bankFile(std::string_view name) {
-    return fs::path(CROSSROADS_SOURCE_DIR) / "content" / "text" / (std::string(name) + ".json");
-}
-
-// Each test reads the files afresh, so that every test that needs a broken file fails by itself
-// with the file's name.
-std::optional<Bank> loadOrFail(std::string_view name) {
-    std::string error;
-    auto bank = readBank(bankFile(name), name, error);
-    if (!bank) ADD_FAILURE() << error;
-    return bank;
-}
+using namespace content_files;
 
 // ---------------------------------------------------------------------------------------------
 // The form of the three banks
@@ -175,69 +58,22 @@ const std::vector<BankForm>& forms() {
 void PrintTo(const BankForm& form, std::ostream* out) { *out << form.bank; }
 
 constexpr double kMedianSlack = 2.0;
-constexpr std::array<std::string_view, 2> kLanguages{"ru", "en"};
 
-// The six friends, in the order of their faces (1-3, 4-6, ... 16-18), by name in both languages.
-struct Friend {
-    std::string_view en, ru;
-};
-constexpr std::array<Friend, 6> kFriends{{
-    {"Alex", "Алекс"}, {"Julie", "Жули"}, {"Muni", "Муни"}, {"Den", "Дэн"}, {"Doni", "Дони"}, {"Wil", "Уил"},
-}};
-
-// "16x2 7" -> {16, 16, 7}
-std::vector<int> faces(std::string_view table) {
-    std::vector<int> out;
-    std::istringstream in{std::string(table)};
-    std::string entry;
-    while (in >> entry) {
-        const auto x = entry.find('x');
-        const int face = std::stoi(entry.substr(0, x));
-        const int count = x == std::string::npos ? 1 : std::stoi(entry.substr(x + 1));
-        out.insert(out.end(), static_cast<std::size_t>(count), face);
-    }
-    return out;
-}
-
-std::size_t friendOf(int face) { return static_cast<std::size_t>(face - 1) / 3; }
-
-bool isSmallLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= 0x430 && c <= 0x45F); }
-
-// A continuation line carries on the sentence of the line before it, so it opens with a small letter.
-bool carriesOn(std::string_view line) {
-    const std::u32string spoken = chars(line);
-    return !spoken.empty() && isSmallLetter(spoken.front());
-}
-
-bool endsWithClosingPunctuation(const std::u32string& line) {
-    std::u32string_view rest(line);
-    while (!rest.empty() && std::u32string_view(U"\"»”)").find(rest.back()) != std::u32string_view::npos)
-        rest.remove_suffix(1);
-    return !rest.empty() && std::u32string_view(U".!?…").find(rest.back()) != std::u32string_view::npos;
-}
-
-std::string show(const std::string& bank, std::string_view language, std::size_t n, const std::string& text) {
-    return bank + " " + std::string(language) + " line " + std::to_string(n) + ": \"" + text + "\"";
-}
+// A sentence ends in . ! ? or …, perhaps inside closing quotes; no line of the roads talks to the player.
+constexpr std::u32string_view kSentenceEnds = U".!?…";
 
 // ---------------------------------------------------------------------------------------------
 // Per bank: the number of lines, their shape, their lengths and the lines that run on
 
-class LongNodeBank : public testing::TestWithParam<BankForm> {};
+class LongNodeBank : public BankTest<BankForm> {};
 
 TEST_P(LongNodeBank, HoldsItsLinesInBothLanguages) {
-    const BankForm& form = GetParam();
-    const auto bank = loadOrFail(form.bank);
-    ASSERT_TRUE(bank);
     EXPECT_EQ(bank->ru.size(), form.lines) << bankFile(form.bank);
     EXPECT_EQ(bank->en.size(), form.lines) << bankFile(form.bank);
     EXPECT_EQ(faces(form.speakers).size(), form.lines) << "speaker table of " << form.bank;
 }
 
 TEST_P(LongNodeBank, EveryLineIsOneSpokenString) {
-    const BankForm& form = GetParam();
-    const auto bank = loadOrFail(form.bank);
-    ASSERT_TRUE(bank);
     for (const auto language : kLanguages) {
         const auto& lines = bank->lines(language);
         for (std::size_t n = 1; n <= lines.size(); ++n) {
@@ -246,28 +82,13 @@ TEST_P(LongNodeBank, EveryLineIsOneSpokenString) {
             const std::string where = show(bank->name, language, n, text);
             EXPECT_FALSE(spoken.empty()) << where;
             if (spoken.empty()) continue;
-            EXPECT_EQ(spoken.find_first_of(U"\n\r\u2028\u2029"), std::u32string::npos) << where << " holds a line break";
-            EXPECT_NE(spoken.front(), U' ') << where;
-            EXPECT_NE(spoken.back(), U' ') << where;
-            EXPECT_NE(spoken.find_first_not_of(U".… "), std::u32string::npos) << where << " is dots alone";
+            expectOneSpokenString(text, where);
             EXPECT_EQ(spoken.find_first_of(U"<>"), std::u32string::npos) << where << " looks like an instruction";
-            for (const Friend& f : kFriends) {
-                for (const std::string_view name : {f.en, f.ru}) {
-                    std::string_view rest(text);
-                    if (!rest.starts_with(name)) continue;
-                    rest.remove_prefix(name.size());
-                    while (rest.starts_with(' ')) rest.remove_prefix(1);
-                    EXPECT_FALSE(rest.starts_with(':')) << where << " carries a speaker label";
-                }
-            }
         }
     }
 }
 
 TEST_P(LongNodeBank, LengthsKeepTheForm) {
-    const BankForm& form = GetParam();
-    const auto bank = loadOrFail(form.bank);
-    ASSERT_TRUE(bank);
     for (const auto language : kLanguages) {
         const LanguageForm& want = language == "ru" ? form.ru : form.en;
         const auto& lines = bank->lines(language);
@@ -289,19 +110,11 @@ TEST_P(LongNodeBank, LengthsKeepTheForm) {
             }
         }
 
-        std::vector<std::size_t> sorted = lengths;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t mid = sorted.size() / 2;
-        const double median = sorted.size() % 2 == 1 ? static_cast<double>(sorted[mid])
-                                                     : (static_cast<double>(sorted[mid - 1]) + static_cast<double>(sorted[mid])) / 2.0;
-        EXPECT_NEAR(median, want.median, kMedianSlack) << what << " median length";
+        EXPECT_NEAR(median(lengths), want.median, kMedianSlack) << what << " median length";
     }
 }
 
 TEST_P(LongNodeBank, OnlyTheStatedLinesRunOnFromTheLineBefore) {
-    const BankForm& form = GetParam();
-    const auto bank = loadOrFail(form.bank);
-    ASSERT_TRUE(bank);
     const std::vector<int> speakers = faces(form.speakers);
     for (const auto language : kLanguages) {
         const auto& lines = bank->lines(language);
@@ -309,14 +122,7 @@ TEST_P(LongNodeBank, OnlyTheStatedLinesRunOnFromTheLineBefore) {
         for (std::size_t n = 1; n <= lines.size(); ++n)
             if (carriesOn(lines[n - 1])) continuations.push_back(n);
         EXPECT_EQ(continuations, form.continuations) << bank->name << " " << language << ": continuation lines";
-
-        for (std::size_t n = 1; n <= lines.size(); ++n) {
-            const bool runsOn = n < lines.size() && carriesOn(lines[n]);
-            EXPECT_EQ(endsWithClosingPunctuation(chars(lines[n - 1])), !runsOn)
-                << show(bank->name, language, n, lines[n - 1])
-                << (runsOn ? " should leave its sentence open for the next line"
-                           : " should close its sentence: the next line does not carry it on");
-        }
+        expectSentencesCloseUnlessCarriedOn(*bank, language, kSentenceEnds);
     }
     // A sentence that runs on is said by one speaker, whatever portrait the speaker shows.
     for (const std::size_t n : form.continuations) {
@@ -327,9 +133,6 @@ TEST_P(LongNodeBank, OnlyTheStatedLinesRunOnFromTheLineBefore) {
 }
 
 TEST_P(LongNodeBank, NoFriendCallsOutToThemselves) {
-    const BankForm& form = GetParam();
-    const auto bank = loadOrFail(form.bank);
-    ASSERT_TRUE(bank);
     const std::vector<int> speakers = faces(form.speakers);
     ASSERT_EQ(speakers.size(), bank->en.size());
     for (const auto language : kLanguages) {
@@ -381,23 +184,7 @@ LineId origin(const std::string& bank, std::size_t n, std::string_view language)
     return {bank, n};
 }
 
-struct ThreeRoads {
-    std::map<std::string, Bank> banks;
-    const Bank& operator[](const std::string& name) const { return banks.at(name); }
-};
-
-std::optional<ThreeRoads> loadThreeRoads() {
-    ThreeRoads roads;
-    for (const BankForm& form : forms()) {
-        auto bank = loadOrFail(form.bank);
-        if (!bank || bank->ru.size() != form.lines || bank->en.size() != form.lines) {
-            if (bank) ADD_FAILURE() << bankFile(form.bank) << ": expected " << form.lines << " lines";
-            return std::nullopt;
-        }
-        roads.banks.emplace(std::string(form.bank), std::move(*bank));
-    }
-    return roads;
-}
+std::optional<Banks> loadThreeRoads() { return loadAllOrFail(forms()); }
 
 TEST(LongNodeRepeats, SharedLinesAreTheSameStrings) {
     const auto roads = loadThreeRoads();
@@ -440,8 +227,7 @@ std::pair<std::vector<std::u32string>, std::u32string> wordsAndMarks(const std::
     std::vector<std::u32string> words;
     std::u32string marks, word;
     for (const char32_t c : chars(line)) {
-        const bool letter = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= 0x400 && c <= 0x45F) ||
-                            (c >= U'0' && c <= U'9') || c == U'\'';
+        const bool letter = isLetter(c) || (c >= U'0' && c <= U'9') || c == U'\'';
         if (letter) {
             word.push_back(c);
             continue;
@@ -516,26 +302,10 @@ TEST(LongNodeRepeats, NoLineStandsInAnotherChapterOneBank) {
 // ---------------------------------------------------------------------------------------------
 // A broken file fails with its name, whatever is wrong with it
 
-struct BrokenFile {
-    const char* what;
-    std::string text; // empty: the file is not there at all
-};
-
-void PrintTo(const BrokenFile& file, std::ostream* out) { *out << file.what; }
-
 class LongNodeBankFile : public testing::TestWithParam<BrokenFile> {};
 
 TEST_P(LongNodeBankFile, BrokenFileFailsNamingIt) {
-    const fs::path dir = fs::temp_directory_path() / ("long-nodes-lines-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                      "-" + GetParam().what);
-    fs::create_directories(dir);
-    const fs::path file = dir / "TextFour.json";
-    if (!GetParam().text.empty()) std::ofstream(file, std::ios::binary) << GetParam().text;
-
-    std::string error;
-    EXPECT_FALSE(readBank(file, "TextFour", error));
-    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
-    fs::remove_all(dir);
+    expectBrokenBankFailsNamingIt(GetParam(), "TextFour", "long-nodes-lines");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -547,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenFile{"noEnglish", R"({ "bank": "TextFour", "lines": [ { "ru": "Идём!" } ] })"},
                     BrokenFile{"numberText", R"({ "bank": "TextFour", "lines": [ { "ru": "Идём!", "en": 4 } ] })"},
                     BrokenFile{"badUtf8", "{ \"bank\": \"TextFour\", \"lines\": [ { \"ru\": \"\xD0\", \"en\": \"Run!\" } ] }"}),
-    [](const testing::TestParamInfo<BrokenFile>& row) { return std::string(row.param.what); });
+    brokenFileName);
 
 TEST(LongNodeBankFile, CountsCharactersNotBytes) {
     EXPECT_EQ(length("Идём!"), 5u);

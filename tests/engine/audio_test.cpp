@@ -10,12 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/audio.h"
-#include "engine/console.h"
-#include "engine/platform.h"
+#include "platform_fixture.h"
 
 // Where the vector comparison and gtest's printer look for them.
 namespace engine::audio {
@@ -57,35 +55,23 @@ void writeTone(const fs::path& file, double seconds) {
         putLittleEndian(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.125))), 2);
 }
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public HeadlessPlatformTest {
 protected:
-    static void SetUpTestSuite() {
-        engine::PlatformOptions options;
-        options.headless = true;
-        ASSERT_TRUE(engine::startPlatform(options));
-    }
+    AudioTest() : HeadlessPlatformTest("crossroads-audio") {}
 
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("crossroads-audio-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        HeadlessPlatformTest::SetUp();
         writeTone(dir / "audio/Instrumental.wav", 5);
         writeTone(dir / "audio/click.wav", 5);
-        engine::setAssetsDir(dir);
         engine::audio::clearLog();
-        engine::console::setSink([this](const std::string& line) { console.push_back(line); });
         ASSERT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "the dummy audio device is open";
     }
 
     void TearDown() override {
         Mix_HaltChannel(-1);
         engine::audio::reserveChannels(0);
-        engine::console::setSink({});
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
+        HeadlessPlatformTest::TearDown();
     }
-
-    fs::path dir;
-    std::vector<std::string> console;
 };
 
 TEST_F(AudioTest, MusicOnTheReservedChannelAndClicksBesideIt) {

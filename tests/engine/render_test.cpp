@@ -8,31 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/clock.h"
-#include "engine/console.h"
 #include "engine/display.h"
 #include "engine/platform.h"
+#include "platform_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path freshFolder(const std::string& name) {
-    static std::atomic<int> counter{0};
-    fs::path dir = fs::temp_directory_path() /
-                   ("crossroads-render-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -133,36 +122,21 @@ std::vector<InkLine> inkLines(const Shot& shot) {
     return merged;
 }
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public HeadlessPlatformTest {
 protected:
-    static void SetUpTestSuite() {
-        engine::PlatformOptions options;
-        options.headless = true;
-        ASSERT_TRUE(engine::startPlatform(options));
-    }
+    RenderTest() : HeadlessPlatformTest("crossroads-render-assets") {}
 
     void SetUp() override {
-        dir = freshFolder("assets");
-        engine::setAssetsDir(dir);
+        HeadlessPlatformTest::SetUp();
         engine::setDisplayScale(1);
         engine::resetStage();
         engine::resetClock();
-        engine::console::setSink([this](const std::string& line) { console.push_back(line); });
     }
 
     void TearDown() override {
         engine::resetStage();
-        engine::console::setSink({});
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
+        HeadlessPlatformTest::TearDown();
     }
-
-    int consoleCount(const std::string& line) const {
-        return static_cast<int>(std::count(console.begin(), console.end(), line));
-    }
-
-    fs::path dir;
-    std::vector<std::string> console;
 };
 
 // ---- Texts ------------------------------------------------------------------------------

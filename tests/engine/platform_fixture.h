@@ -1,0 +1,55 @@
+// The headless platform, started once for a suite, with a fresh assets folder for every test (the
+// engine reads its pictures and sounds from it; removed at the end) and the console captured.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "engine/console.h"
+#include "engine/platform.h"
+
+class HeadlessPlatformTest : public ::testing::Test {
+protected:
+    // `folder` names the test's folder under the system's temporary one.
+    explicit HeadlessPlatformTest(std::string folder) : folderName(std::move(folder)) {}
+
+    static void SetUpTestSuite() {
+        engine::PlatformOptions options;
+        options.headless = true;
+        ASSERT_TRUE(engine::startPlatform(options));
+    }
+
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        dir = std::filesystem::temp_directory_path() /
+              (folderName + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        engine::setAssetsDir(dir);
+        engine::console::setSink([this](const std::string& line) { console.push_back(line); });
+    }
+
+    void TearDown() override {
+        engine::console::setSink({});
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    int consoleCount(const std::string& line) const {
+        return static_cast<int>(std::count(console.begin(), console.end(), line));
+    }
+
+    std::filesystem::path dir;
+    std::vector<std::string> console;
+
+private:
+    std::string folderName;
+};
