@@ -48,12 +48,13 @@ void startUp() {
 
     // A file that is there but is no record (another shape, a value out of range)
     // is as good as none: every reader after start-up relies on a whole record.
-    // The device language is asked only when there is none.
+    // The device language is asked only when there is none. Start-up keeps no copy:
+    // it writes the defaults and reads nothing back.
     RecordCopy saved{Record{}};
     if (!saved.read()) {
         std::string language = engine::system::deviceLanguage();
         engine::console::print(language);
-        saved.write(defaultRecord(language));
+        saveTable(tableFromRecord(defaultRecord(language)), kRecordFile);
     }
 
     engine::after(800, gotoGame);

@@ -24,17 +24,15 @@ struct OpenEye : engine::Scene {
     // ---- Load -----------------------------------------------------------------
     // The title screen is the backdrop's first user: the backdrop layer is made
     // and the advertising service started as this screen loads.
-    OpenEye() {
-        backdrop();
-        music = engine::audio::loadStream("audio/Instrumental.wav");
-        click = engine::audio::loadStream("audio/click.wav");
-    }
+    OpenEye() { backdrop(); }
 
     // ---- Build ----------------------------------------------------------------
     void create(engine::Group& group) override {
         backdrop().createEmptyBack();
         stamp = hiddenPicture(group, "img/stampTwo.png", 361, 351, config::kCentreX, config::kCentreY - 20);
         title = hiddenPicture(group, "img/title.png", 269, 125, config::kCentreX, config::kCentreY);
+        music = engine::audio::loadStream("audio/Instrumental.wav");
+        click = engine::audio::loadStream("audio/click.wav");
     }
 
     // ---- Show -----------------------------------------------------------------

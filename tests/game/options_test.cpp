@@ -149,6 +149,31 @@ TEST(Options, TheMusicSwitchStopsAndStartsChannelOne) {
     EXPECT_EQ(engine::audio::log()[1].loops, -1);
 }
 
+// The switches outlive the run: the next start's title screen follows them.
+TEST(Options, TheMusicSwitchReachesTheNextStart) {
+    struct Case {
+        int music;
+        int plays; // music plays at the next start, up to the menu
+    };
+    for (Case c : {Case{1, 0}, Case{0, 1}}) {
+        std::string saved;
+        {
+            GameHarness game;
+            toOptions(game, rec(0, c.music, 1, 1, 4, 9));
+            ASSERT_TRUE(game.tap(kSwitchX, kMusicY));
+            saved = *game.recordText();
+        }
+        GameHarness next;
+        next.writeRaw(saved);
+        next.reachMenu();
+        int plays = 0;
+        for (const auto& e : engine::audio::log())
+            if (e.op == "play" && e.path == "audio/Instrumental.wav") ++plays;
+        EXPECT_EQ(plays, c.plays) << "music was " << c.music;
+        EXPECT_EQ(next.record(), rec(0, 1 - c.music, 1, 1, 4, 9));
+    }
+}
+
 TEST(Options, EverySwitchTapInARowFlipsAndWrites) {
     GameHarness game;
     toOptions(game, rec(0, 1, 1, 1, 1, 1));

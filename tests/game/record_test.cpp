@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <optional>
 
 #include "engine/console.h"
 #include "engine/files.h"
@@ -59,6 +60,38 @@ TEST(LaterStart, AsksNothingPrintsNothingAndWritesNothing) {
     EXPECT_FALSE(game.consoleHas("File error"));
     EXPECT_EQ(game.recordText(), text);
     EXPECT_EQ(game.recordFileId(), before);
+}
+
+// What start-up alone puts on the console: the store's "File error" for a file it
+// cannot open, the device language when it writes the defaults, and nothing more,
+// since start-up reads nothing back after its write.
+TEST(StartUp, PrintsOnlyWhatItsReadAndItsOneWriteSay) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> saved; // nothing: no file
+        bool unwritable;
+        std::vector<std::string> console;
+    };
+    const std::string whole = game::tableFromRecord(rec(0, 1, 1, 1, 3, 9)).dump();
+    for (const Case& c : {Case{"no file", std::nullopt, false, {"File error", "ru"}},
+                          Case{"not JSON", "{oops", false, {"ru"}},
+                          Case{"not a record", "[1, 2, 3]", false, {"ru"}},
+                          Case{"a record", whole, false, {}},
+                          Case{"no file, nowhere to write", std::nullopt, true, {"File error", "ru", "File error"}}}) {
+        GameHarness game("ru");
+        if (c.saved) game.writeRaw(*c.saved);
+        auto blocker = game.documents / "a-file";
+        if (c.unwritable) {
+            std::ofstream(blocker) << "x";
+            engine::files::setDocumentsDir(blocker);
+        }
+        game.launch();
+        engine::files::setDocumentsDir(game.documents);
+        EXPECT_EQ(game.console, c.console) << c.what;
+        if (!c.unwritable) {
+            EXPECT_EQ(game.record(), c.saved == whole ? rec(0, 1, 1, 1, 3, 9) : rec(1, 1, 1, 0, 1, 1)) << c.what;
+        }
+    }
 }
 
 // ---- Files that are not a record ---------------------------------------------------

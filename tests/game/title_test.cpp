@@ -99,6 +99,31 @@ TEST(TitleScreen, TheStampLeadsToTheMenuWithTheFullSheetUnfolding) {
     EXPECT_EQ(paper->frame, 25) << "unfolded";
 }
 
+// A tap as soon as the stamp shows: the full sheet comes while openPaper still
+// turns the paper, and the turns that have not begun yet turn the full sheet.
+TEST(TitleScreen, AnEarlyTapHandsThePapersLastTurnsToTheFullSheet) {
+    GameHarness game;
+    game.reachTitle();
+    game.wait(7250 + 20); // the stamp has just begun to appear
+    ASSERT_TRUE(game.tap(360, 620));
+    game.wait(250);
+    ASSERT_EQ(game.scene(), "scenes.menu");
+    ASSERT_EQ(game.picture(kEmptySheet), nullptr);
+    auto paper = game.picture(kFullSheet);
+    ASSERT_NE(paper, nullptr);
+    struct Step {
+        double at; // from the title screen's "did"
+        float rotation;
+    };
+    for (Step s : {Step{7520, 0}, Step{7650, 0}, Step{7950, 5}, Step{8250, 10}, Step{8600, 5}, Step{8950, 0},
+                   Step{9500, 0}}) {
+        game.wait(GameHarness::kTitleShownAt + s.at - engine::now());
+        EXPECT_EQ(game.picture(kFullSheet), paper);
+        EXPECT_NEAR(paper->rotation, s.rotation, 0.1) << "at " << s.at;
+        EXPECT_FLOAT_EQ(paper->x, 360);
+    }
+}
+
 // Further taps while the stamp fades out are ignored: one click, one change.
 TEST(TitleScreen, TheStampReactsOnceToRepeatedTaps) {
     GameHarness game;
