@@ -182,6 +182,58 @@ TEST_F(ScriptBench, ATapShowsTheLineAtThePositionWithItsKindOfStepAndSavesTheNex
     }
 }
 
+// Whichever way a line came on screen, by playing up to it from a fresh entry or
+// by the redraw of a resume, the screen holds the same line, portrait and name.
+TEST_F(ScriptBench, RedrawingAnyLineLeavesWhatPlayingUpToItLeaves) {
+    for (const auto& row : game::chapterOneNodes()) {
+        SCOPED_TRACE("node " + std::to_string(row.node));
+        // Played: line 1 as the node shows it afresh, then one tap per line.
+        load(row.node, 1);
+        bank->enterWords(1);
+        game::cast().showSlowFace(row.firstFace);
+        game::cast().showSlowName(row.firstName);
+        game.wait(800);
+        script->changeAlpha(); // the first tap keeps line 1
+        std::vector<Screen> played{look()};
+        for (int c = 2; c <= row.lines; ++c) {
+            script->changeAlpha();
+            played.push_back(look());
+        }
+        ASSERT_EQ(record(), at(row.node, row.lines + 1));
+
+        for (int m = 1; m <= row.lines; ++m) {
+            SCOPED_TRACE("line " + std::to_string(m));
+            load(row.node, m + 1);
+            script->checkAlpha(m);
+            game.wait(800);
+            const auto redrawn = look();
+            const auto& want = played[static_cast<std::size_t>(m - 1)];
+            EXPECT_EQ(redrawn.lines(), want.lines());
+            EXPECT_EQ(redrawn.faces(), want.faces());
+            EXPECT_EQ(redrawn.names(), want.names());
+            expectShown(redrawn, line(m), script->faceOf(m),
+                        game::speakerName(game::nameOfFace(script->faceOf(m)), at(row.node, 1)));
+        }
+    }
+}
+
+TEST_F(ScriptBench, TheLongNodesCloseOnDenAndAlexAndThenOnlyCount) {
+    for (int longNode : {4, 5, 6}) {
+        const int L = nodeRow(longNode).lines;
+        SCOPED_TRACE("node " + std::to_string(longNode) + ", " + std::to_string(L) + " lines");
+        load(longNode, L);
+        script->checkAlpha(L - 1);
+        game.wait(800);
+        expectShown(look(), line(L - 1), 10, "Den");
+        script->changeAlpha();
+        expectShown(look(), line(L), 3, "Alex");
+        EXPECT_EQ(record(), at(longNode, L + 1));
+        script->changeAlpha();
+        expectShown(look(), line(L), 3, "Alex");
+        EXPECT_EQ(record(), at(longNode, L + 2));
+    }
+}
+
 TEST_F(ScriptBench, BeyondTheLastLineATapOnlyCounts) {
     load(2, 33); // node 2 ends one tap after its last line
     script->checkAlpha(32);

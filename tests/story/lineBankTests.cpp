@@ -125,26 +125,63 @@ TEST_F(LineBankTest, StepsAcrossTheBoundariesOfBuildParts) {
 
 TEST_F(LineBankTest, NumbersThatNameNoLineChangeNothing) {
     game.wait(1000); // the backdrop's own fades are over
-    auto bank = load(bankRow("TextTen"));
-    bank->createAllText(*screen);
-    bank->showWords(1);
-    const int L = bank->lineCount();
-    const std::vector<std::pair<std::string, std::function<void()>>> calls{
-        {"enterWords(0)", [&] { bank->enterWords(0); }},       {"enterWords(L + 1)", [&] { bank->enterWords(L + 1); }},
-        {"showWords(0)", [&] { bank->showWords(0); }},         {"showWords(L + 1)", [&] { bank->showWords(L + 1); }},
-        {"hideWords(0)", [&] { bank->hideWords(0); }},         {"hideWords(L + 1)", [&] { bank->hideWords(L + 1); }},
-        {"getVisible(1)", [&] { bank->getVisible(1); }},       {"getVisible(0)", [&] { bank->getVisible(0); }},
-        {"getVisible(L + 1)", [&] { bank->getVisible(L + 1); }}, {"getVisible(-3)", [&] { bank->getVisible(-3); }},
-    };
-    for (const auto& [what, call] : calls) {
-        const auto before = alphas(*bank);
-        const auto tweens = engine::runningTweens();
-        call();
-        game.wait(900);
-        EXPECT_EQ(alphas(*bank), before) << what;
-        EXPECT_EQ(engine::runningTweens(), tweens) << what << " started a fade";
+    // A bank built whole, and the three built in parts (L + 1 is 42, 35 and 61).
+    for (const char* name : {"TextTen", "TextFour", "TextFive", "TextSix"}) {
+        SCOPED_TRACE(name);
+        auto bank = load(bankRow(name));
+        buildAll(*bank, *screen);
+        bank->showWords(1);
+        const int L = bank->lineCount();
+        ASSERT_EQ(L, kLinesOfBank.at(name));
+        const std::vector<std::pair<std::string, std::function<void()>>> calls{
+            {"enterWords(0)", [&] { bank->enterWords(0); }},
+            {"enterWords(L + 1)", [&] { bank->enterWords(L + 1); }},
+            {"showWords(0)", [&] { bank->showWords(0); }},
+            {"showWords(L + 1)", [&] { bank->showWords(L + 1); }},
+            {"hideWords(0)", [&] { bank->hideWords(0); }},
+            {"hideWords(L + 1)", [&] { bank->hideWords(L + 1); }},
+            {"getVisible(1)", [&] { bank->getVisible(1); }},
+            {"getVisible(0)", [&] { bank->getVisible(0); }},
+            {"getVisible(L + 1)", [&] { bank->getVisible(L + 1); }},
+            {"getVisible(-3)", [&] { bank->getVisible(-3); }},
+        };
+        for (const auto& [what, call] : calls) {
+            const auto before = alphas(*bank);
+            const auto tweens = engine::runningTweens();
+            call();
+            game.wait(900);
+            EXPECT_EQ(alphas(*bank), before) << what;
+            EXPECT_EQ(engine::runningTweens(), tweens) << what << " started a fade";
+        }
+        EXPECT_EQ(shown(*bank), std::vector<int>{1});
     }
-    EXPECT_EQ(shown(*bank), std::vector<int>{1});
+}
+
+// TextTen has no variant lines: the six last nodes of chapter one build the
+// same eight lines, in the language of the record, with the fixture words and
+// with the real ones.
+TEST_F(LineBankTest, TextTenBuildsTheSameLinesForEachOfItsNodes) {
+    for (const auto& content : {kFixtureContent, kRealContent}) {
+        game::setContentDir(content);
+        for (Lang lang : {Lang::En, Lang::Ru}) {
+            std::vector<std::string> ofNodeTen;
+            for (int node = 10; node <= 15; ++node) {
+                SCOPED_TRACE(content.string() + ", node " + std::to_string(node) +
+                             (lang == Lang::Ru ? " in Russian" : " in English"));
+                auto group = engine::newGroup(engine::sceneLayer());
+                auto bank = load(bankRow("TextTen"), lang, node);
+                bank->createAllText(*group);
+                ASSERT_EQ(group->children.size(), 8u);
+                std::vector<std::string> words;
+                for (int n = 1; n <= 8; ++n) words.push_back(bank->line(n)->words);
+                if (node == 10) ofNodeTen = words;
+                EXPECT_EQ(words, ofNodeTen);
+                if (content == kFixtureContent) {
+                    for (int n = 1; n <= 8; ++n) EXPECT_EQ(words[n - 1], fixtureLine("TextTen", n, lang));
+                }
+            }
+        }
+    }
 }
 
 TEST_F(LineBankTest, DisplayOperationsActOnOneLineEach) {

@@ -10,6 +10,7 @@
 #include "engine/scene.h"
 #include "main.h"
 #include "scenes/novelP1/nodesOne.h"
+#include "scenes/screens.h"
 #include "storyFixture.h"
 
 namespace story_testing {
@@ -293,18 +294,33 @@ TEST_F(StoryNodeTest, EveryExitWritesItsTargetAndRefreshesTheBackgroundWhereTheR
     for (const auto& e : exits) {
         const NodeRow& row = nodeRow(e.node);
         SCOPED_TRACE("node " + std::to_string(e.node) + (e.button < 0 ? " advancing" : " button " + std::to_string(e.button + 1)));
+        // The background is picked anew exactly where the story crosses into
+        // another background range.
+        EXPECT_EQ(e.refresh, game::backgroundWord(e.node) != game::backgroundWord(e.target));
         enter(e.node, e.button < 0 ? row.endBound : row.endBound + 1);
+        game::backdrop().createBackground(); // as the way into the node left it
         game.wait(kUntilPlaying);
         game.clearConsole();
         ASSERT_TRUE(e.button < 0 ? tapStory() : tapButton(e.node, static_cast<std::size_t>(e.button)));
 
         EXPECT_EQ(record(), at(e.target, 1));
         EXPECT_EQ(game.consoleHas("part = " + std::to_string(e.target)), e.refresh);
+        EXPECT_EQ(game::backdrop().word, game::backgroundWord(e.refresh ? e.target : e.node));
         EXPECT_FALSE(engine::isModuleLoaded(row.script));
         EXPECT_FALSE(engine::isModuleLoaded(row.bank));
         game.wait(row.exitFade + 50);
         EXPECT_EQ(game.scene(), game::nodeScene(e.target));
         EXPECT_FALSE(engine::isSceneLoaded(game::nodeScene(e.node)));
+    }
+}
+
+// Both buttons of nodes 10 to 15 lead where the menu's chapter-two play button
+// takes a player saved in that node.
+TEST(LastNodesOfChapterOne, LeadIntoTheEntryNodeOfTheChapterTwoEntryTable) {
+    for (int node = 10; node <= 15; ++node) {
+        SCOPED_TRACE("node " + std::to_string(node));
+        ASSERT_EQ(nodeRow(node).buttons.size(), 2u);
+        for (const auto& button : nodeRow(node).buttons) EXPECT_EQ(button.target, game::chapterTwoEntry(node));
     }
 }
 
@@ -507,6 +523,39 @@ TEST_F(StoryNodeTest, ChapterTwoIsComingAndItsBackButtonWritesNothing) {
     game.wait(1850);
     EXPECT_EQ(game.scene(), "scenes.menu");
     EXPECT_EQ(record(), at(16, 1));
+}
+
+TEST_F(StoryNodeTest, AChapterTwoNodeGoesBackToTheMenuAsEveryChapterTwoNodeDoes) {
+    struct Case {
+        int node;
+        bool entry; // the entry nodes 16 to 21 hide their screen at once and unfold the paper sooner
+        double unfoldAfter;
+    };
+    const Case cases[] = {{16, true, 2000}, {19, true, 2000}, {21, true, 2000},
+                          {22, false, 2800}, {40, false, 2800}, {64, false, 2800}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("node " + std::to_string(c.node));
+        // As the menu's chapter-two play button enters it.
+        game.writeRecord(at(c.node, 3));
+        game::backdrop().closeForNovel();
+        engine::removeHidden();
+        engine::gotoScene(game::nodeScene(c.node), 800);
+        game.wait(kUntilPlaying);
+        const auto saved = game.recordText();
+
+        ASSERT_TRUE(tapBack());
+        const auto lines = look().lines();
+        EXPECT_EQ(std::find(lines.begin(), lines.end(), "Chapter two is coming soon") == lines.end(), c.entry);
+        game.wait(1600);
+        EXPECT_FLOAT_EQ(game::backdrop().paper->x, 360) << "the paper slides back to the centre";
+        game.wait(c.unfoldAfter - 1600 - 20);
+        EXPECT_FALSE(game::backdrop().paper->isPlaying());
+        game.wait(40);
+        EXPECT_TRUE(game::backdrop().paper->isPlaying()) << "the paper unfolds";
+        game.wait(1000);
+        EXPECT_EQ(game.scene(), "scenes.menu");
+        EXPECT_EQ(game.recordText(), saved);
+    }
 }
 
 // ---- With the real words --------------------------------------------------------

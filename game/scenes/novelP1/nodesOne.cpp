@@ -11,153 +11,82 @@ namespace game {
 
 namespace {
 
-// Nodes 10 to 15 differ only in their script, their first speaker and the entry
-// node of chapter two that both of their buttons lead to.
-NodeRow lastNode(int node, const char* script, int face, int name, int entry) {
-    return {.node = node,
-            .bank = "scenes.text.TextTen",
-            .script = script,
-            .lines = 8,
-            .endBound = 8,
-            .kind = EndKind::Choice,
-            .buttons = {{"b14", "onSlThreeBtn", entry}, {"b15", "onSlThreeBtn", entry}},
-            .places = Places::Two,
-            .exitFade = 800,
-            .refresh = Refresh::OnExit,
+// The choice buttons of each node, in creation order: picture, handler, target.
+const std::vector<ChoiceButton> kNoButtons{};
+const std::vector<ChoiceButton> kButtonsOfOne{{"b1", "onSlTwoBtn", 2}, {"b2", "onSlThreeBtn", 3}};
+// The third button, made last, waits hidden between the other two.
+const std::vector<ChoiceButton> kButtonsOfTwoAndThree{
+    {"b3", "onSlTwoBtn", 5}, {"b4", "onSlThreeBtn", 6}, {"b5", "onSlFourBtn", 4}};
+const std::vector<ChoiceButton> kButtonsOfSeven{{"b6", "onSlTwoBtn", 8}, {"b7", "onSlThreeBtn", 9}};
+// Button k leads to node 9 + k.
+const std::vector<ChoiceButton> kButtonsOfEightAndNine{
+    {"b8", "onSlTwoBtn", 10},  {"b9", "onSlThreeBtn", 11}, {"b10", "onSlFourBtn", 12},
+    {"b11", "onSlFiveBtn", 13}, {"b12", "onSlSixBtn", 14},  {"b13", "onSlSevenBtn", 15}};
+
+// Nodes 10 to 15: two pictures and one handler, both buttons into the node's
+// entry node of chapter two.
+std::vector<ChoiceButton> intoChapterTwo(int entry) {
+    return {{"b14", "onSlThreeBtn", entry}, {"b15", "onSlThreeBtn", entry}};
+}
+
+// The table's yes / no columns.
+constexpr bool yes = true, no = false;
+// The text background: createSubjects or createBSubjects.
+constexpr bool ordinary = false, taller = true;
+
+// One row of the table below, in the order of its columns. The bank and the
+// script are named within their folders.
+NodeRow node(int n, const std::string& bank, int parts, const std::string& script, int lines, int endBound,
+             EndKind kind, int next, const std::vector<ChoiceButton>& buttons, Places places, double exitFade,
+             Refresh refresh, int face, int name, bool textBackground, bool entry, bool earlyEnd, bool ads) {
+    return {.node = n,
+            .bank = "scenes.text." + bank,
+            .bankParts = parts,
+            .script = "scenes.partOne." + script,
+            .lines = lines,
+            .endBound = endBound,
+            .kind = kind,
+            .buttons = buttons,
+            .places = places,
+            .next = next,
+            .exitFade = exitFade,
+            .refresh = refresh,
             .firstFace = face,
             .firstName = name,
-            .earlyEnd = true,
-            .ads = true};
+            .tallerText = textBackground,
+            .entryNode = entry,
+            .earlyEnd = earlyEnd,
+            .ads = ads};
 }
-
-NodeRow sixChoiceNode(int node, const char* bank, const char* script) {
-    return {.node = node,
-            .bank = bank,
-            .script = script,
-            .lines = 26,
-            .endBound = 26,
-            .kind = EndKind::Choice,
-            .buttons = {{"b8", "onSlTwoBtn", 10},
-                        {"b9", "onSlThreeBtn", 11},
-                        {"b10", "onSlFourBtn", 12},
-                        {"b11", "onSlFiveBtn", 13},
-                        {"b12", "onSlSixBtn", 14},
-                        {"b13", "onSlSevenBtn", 15}},
-            .places = Places::Six,
-            .exitFade = 600,
-            .refresh = Refresh::OnExit,
-            .firstFace = 4,
-            .firstName = 6,
-            .tallerText = true,
-            .ads = true};
-}
-
-const std::vector<ChoiceButton> kChoicesOfTwoAndThree{
-    {"b3", "onSlTwoBtn", 5}, {"b4", "onSlThreeBtn", 6}, {"b5", "onSlFourBtn", 4}};
 
 } // namespace
 
 const std::vector<NodeRow>& chapterOneNodes() {
+    using enum EndKind;
+    using enum Places;
+    using enum Refresh;
+    // parts: 0 builds with createAllText, else the number of build parts. next: the
+    // node an automatic advance goes on to; the automatic advances have no buttons,
+    // and their places are never used. face, name: line 1 on a fresh start.
     static const std::vector<NodeRow> rows{
-        {.node = 1,
-         .bank = "scenes.text.TextOne",
-         .script = "scenes.partOne.instrOne",
-         .lines = 39,
-         .endBound = 39,
-         .kind = EndKind::Choice,
-         .buttons = {{"b1", "onSlTwoBtn", 2}, {"b2", "onSlThreeBtn", 3}},
-         .places = Places::Two,
-         .exitFade = 600,
-         .refresh = Refresh::OnExit,
-         .firstFace = 10,
-         .firstName = 4,
-         .entryNode = true,
-         .earlyEnd = true},
-        {.node = 2,
-         .bank = "scenes.text.TextTwo",
-         .script = "scenes.partOne.instrTwo",
-         .lines = 32,
-         .endBound = 33,
-         .kind = EndKind::Choice,
-         .buttons = kChoicesOfTwoAndThree,
-         .places = Places::ThreeMiddleWaiting,
-         .exitFade = 600,
-         .firstFace = 16,
-         .firstName = 5,
-         .earlyEnd = true,
-         .ads = true},
-        {.node = 3,
-         .bank = "scenes.text.TextThree",
-         .script = "scenes.partOne.instrThree",
-         .lines = 32,
-         .endBound = 33,
-         .kind = EndKind::Choice,
-         .buttons = kChoicesOfTwoAndThree,
-         .places = Places::ThreeMiddleWaiting,
-         .exitFade = 600,
-         .firstFace = 13,
-         .firstName = 1,
-         .ads = true},
-        {.node = 4,
-         .bank = "scenes.text.TextFour",
-         .bankParts = 4,
-         .script = "scenes.partOne.instrFour",
-         .lines = 41,
-         .endBound = 42,
-         .kind = EndKind::Auto,
-         .next = 7,
-         .exitFade = 600,
-         .refresh = Refresh::OnExit,
-         .firstFace = 4,
-         .firstName = 6,
-         .earlyEnd = true,
-         .ads = true},
-        {.node = 5,
-         .bank = "scenes.text.TextFive",
-         .bankParts = 3,
-         .script = "scenes.partOne.instrFive",
-         .lines = 34,
-         .endBound = 35,
-         .kind = EndKind::Auto,
-         .next = 7,
-         .exitFade = 600,
-         .refresh = Refresh::OnExit,
-         .firstFace = 1,
-         .firstName = 2,
-         .ads = true},
-        {.node = 6,
-         .bank = "scenes.text.TextSix",
-         .bankParts = 6,
-         .script = "scenes.partOne.instrSix",
-         .lines = 60,
-         .endBound = 61,
-         .kind = EndKind::Auto,
-         .next = 7,
-         .exitFade = 600,
-         .refresh = Refresh::OnExit,
-         .firstFace = 16,
-         .firstName = 5,
-         .ads = true},
-        {.node = 7,
-         .bank = "scenes.text.TextSeven",
-         .script = "scenes.partOne.instrSeven",
-         .lines = 9,
-         .endBound = 9,
-         .kind = EndKind::Choice,
-         .buttons = {{"b6", "onSlTwoBtn", 8}, {"b7", "onSlThreeBtn", 9}},
-         .places = Places::TwoLowered,
-         .exitFade = 600,
-         .firstFace = 7,
-         .firstName = 3,
-         .tallerText = true},
-        sixChoiceNode(8, "scenes.text.TextEight", "scenes.partOne.instrEight"),
-        sixChoiceNode(9, "scenes.text.TextNine", "scenes.partOne.instrNine"),
-        lastNode(10, "scenes.partOne.instrTen", 1, 2, 19),
-        lastNode(11, "scenes.partOne.instrEleven", 7, 3, 20),
-        lastNode(12, "scenes.partOne.instrTwelve", 10, 4, 16),
-        lastNode(13, "scenes.partOne.instrThirteen", 4, 6, 18),
-        lastNode(14, "scenes.partOne.instrFourteen", 16, 5, 21),
-        lastNode(15, "scenes.partOne.instrFifteen", 13, 1, 17),
+        // clang-format off
+        //   node bank         parts script           L   T   kind    next buttons                 places              fade refresh face name text      entry early ads
+        node(1,  "TextOne",   0,    "instrOne",      39, 39, Choice, 0,   kButtonsOfOne,          Two,                600, OnExit, 10,  4,   ordinary, yes,  yes,  no),
+        node(2,  "TextTwo",   0,    "instrTwo",      32, 33, Choice, 0,   kButtonsOfTwoAndThree,  ThreeMiddleWaiting, 600, None,   16,  5,   ordinary, no,   yes,  yes),
+        node(3,  "TextThree", 0,    "instrThree",    32, 33, Choice, 0,   kButtonsOfTwoAndThree,  ThreeMiddleWaiting, 600, None,   13,  1,   ordinary, no,   no,   yes),
+        node(4,  "TextFour",  4,    "instrFour",     41, 42, Auto,   7,   kNoButtons,             Two,                600, OnExit, 4,   6,   ordinary, no,   yes,  yes),
+        node(5,  "TextFive",  3,    "instrFive",     34, 35, Auto,   7,   kNoButtons,             Two,                600, OnExit, 1,   2,   ordinary, no,   no,   yes),
+        node(6,  "TextSix",   6,    "instrSix",      60, 61, Auto,   7,   kNoButtons,             Two,                600, OnExit, 16,  5,   ordinary, no,   no,   yes),
+        node(7,  "TextSeven", 0,    "instrSeven",    9,  9,  Choice, 0,   kButtonsOfSeven,        TwoLowered,         600, None,   7,   3,   taller,   no,   no,   no),
+        node(8,  "TextEight", 0,    "instrEight",    26, 26, Choice, 0,   kButtonsOfEightAndNine, Six,                600, OnExit, 4,   6,   taller,   no,   no,   yes),
+        node(9,  "TextNine",  0,    "instrNine",     26, 26, Choice, 0,   kButtonsOfEightAndNine, Six,                600, OnExit, 4,   6,   taller,   no,   no,   yes),
+        node(10, "TextTen",   0,    "instrTen",      8,  8,  Choice, 0,   intoChapterTwo(19),     Two,                800, OnExit, 1,   2,   ordinary, no,   yes,  yes),
+        node(11, "TextTen",   0,    "instrEleven",   8,  8,  Choice, 0,   intoChapterTwo(20),     Two,                800, OnExit, 7,   3,   ordinary, no,   yes,  yes),
+        node(12, "TextTen",   0,    "instrTwelve",   8,  8,  Choice, 0,   intoChapterTwo(16),     Two,                800, OnExit, 10,  4,   ordinary, no,   yes,  yes),
+        node(13, "TextTen",   0,    "instrThirteen", 8,  8,  Choice, 0,   intoChapterTwo(18),     Two,                800, OnExit, 4,   6,   ordinary, no,   yes,  yes),
+        node(14, "TextTen",   0,    "instrFourteen", 8,  8,  Choice, 0,   intoChapterTwo(21),     Two,                800, OnExit, 16,  5,   ordinary, no,   yes,  yes),
+        node(15, "TextTen",   0,    "instrFifteen",  8,  8,  Choice, 0,   intoChapterTwo(17),     Two,                800, OnExit, 13,  1,   ordinary, no,   yes,  yes),
+        // clang-format on
     };
     return rows;
 }

@@ -1,7 +1,8 @@
 // Chapter two, for now: every node 16 to 64 is a plain screen that says, in both
 // languages, that the chapter is coming, with a back button to the menu. The
 // back button writes nothing, so the menu's chapter-two play button comes back
-// to the same node.
+// to the same node; it leaves as every chapter-two node does, the entry nodes 16
+// to 21 hiding their screen at once and unfolding the paper sooner.
 #include "scenes/novelP2/chapterTwo.h"
 
 #include <memory>
@@ -19,8 +20,13 @@ namespace game {
 namespace {
 
 constexpr int kFirstNode = 16, kLastNode = 64;
+constexpr int kLastEntryNode = 21;
+constexpr double kUnfoldAfterBackMs = 2800, kEntryUnfoldAfterBackMs = 2000;
 
 struct ChapterTwoComing : engine::Scene {
+    explicit ChapterTwoComing(int n) : node(n) {}
+
+    const int node;
     RecordCopy copy; // for the language of the back button's picture
 
     std::shared_ptr<engine::Image> backButton;
@@ -51,9 +57,12 @@ struct ChapterTwoComing : engine::Scene {
     void onBackBtn() {
         if (left) return;
         left = true;
+        const bool entry = node <= kLastEntryNode;
+        if (entry && view) view->alpha = 0;
         engine::gotoScene("scenes.menu", 1800);
         backdrop().openPaper();
-        engine::after(2800, [] { backdrop().playOpen(); });
+        // The unfold belongs to the backdrop, which outlives this screen.
+        engine::after(entry ? kEntryUnfoldAfterBackMs : kUnfoldAfterBackMs, [] { backdrop().playOpen(); });
     }
 
     bool left = false;
@@ -63,7 +72,7 @@ struct ChapterTwoComing : engine::Scene {
 
 void registerChapterTwo() {
     for (int node = kFirstNode; node <= kLastNode; ++node)
-        engine::registerScene(nodeScene(node), [] { return std::make_shared<ChapterTwoComing>(); });
+        engine::registerScene(nodeScene(node), [node] { return std::make_shared<ChapterTwoComing>(node); });
 }
 
 } // namespace game
