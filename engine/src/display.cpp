@@ -66,28 +66,36 @@ int sequenceFrame(const Sequence& s, int i) { return s.frames.empty() ? s.start 
 } // namespace
 
 void Sprite::setSequence(const std::string& name) {
-    for (const auto& s : sequences) {
-        if (s.name != name) continue;
-        current = &s;
+    for (std::size_t i = 0; i < sequences.size(); ++i) {
+        if (sequences[i].name != name) continue;
+        current = i;
+        chosen = true;
         playing = false;
-        frame = sequenceFrame(s, 0);
+        frame = sequenceFrame(sequences[i], 0);
         return;
     }
 }
 
 void Sprite::play() {
-    if (!current && !sequences.empty()) current = &sequences.front();
-    if (!current) return;
+    if (!chosen || current >= sequences.size()) { // none chosen yet: the first
+        current = 0;
+        chosen = !sequences.empty();
+    }
+    if (!chosen) return;
     // A sequence always starts from its first frame, whatever frame was shown before.
-    frame = sequenceFrame(*current, 0);
+    frame = sequenceFrame(sequences[current], 0);
     startedAt = now();
     playing = true;
     if (auto self = weak_from_this().lock()) detail::watchSprite(std::static_pointer_cast<Sprite>(self));
 }
 
 void Sprite::update(double nowMs) {
-    if (!playing || !current) return;
-    const Sequence& s = *current;
+    if (!playing) return;
+    if (current >= sequences.size()) { // its sequences were replaced under it: it stops where it is
+        playing = chosen = false;
+        return;
+    }
+    const Sequence& s = sequences[current];
     const int n = sequenceLength(s);
     const double elapsed = nowMs - startedAt;
     if (s.time <= 0) {
@@ -120,6 +128,7 @@ std::shared_ptr<Image> newImage(Group& parent, const std::string& path, float wi
     img->path = path;
     img->width = width;
     img->height = height;
+    detail::pictureNamed(path);
     parent.insert(img);
     return img;
 }
@@ -130,9 +139,15 @@ std::shared_ptr<Text> newText(Group& parent, const std::string& words, float x, 
     t->style = style;
     t->x = x;
     t->y = y;
-    // The box is the drawn size; a one-line text is measured by the renderer.
+    // The box is the drawn size; without one the words are measured as they will be
+    // drawn, so that the text can be tapped and told where it stands.
     t->width = style.boxWidth;
     t->height = style.boxHeight;
+    if (!(style.boxWidth > 0 && style.boxHeight > 0))
+        if (auto size = detail::measureText(words, style)) {
+            if (!(style.boxWidth > 0)) t->width = size->width;
+            if (!(style.boxHeight > 0)) t->height = size->height;
+        }
     parent.insert(t);
     return t;
 }
@@ -144,6 +159,7 @@ std::shared_ptr<const ImageSheet> newImageSheet(const std::string& path, int fra
     sheet->frameWidth = frameWidth;
     sheet->frameHeight = frameHeight;
     sheet->frameCount = frameCount;
+    detail::pictureNamed(path);
     return sheet;
 }
 

@@ -105,7 +105,9 @@ struct Sprite : DisplayObject {
     void update(double nowMs);
 
 private:
-    const Sequence* current = nullptr;
+    // By position, not by pointer: `sequences` may be replaced or grown at any time.
+    std::size_t current = 0;
+    bool chosen = false;
     bool playing = false;
     double startedAt = 0;
 };
@@ -118,7 +120,10 @@ struct ImageSheet {
 };
 
 // ---- Construction -----------------------------------------------------------
-// Every constructor puts the new object on top of `parent`.
+// Every constructor puts the new object on top of `parent`. While the platform
+// runs, a picture or sheet file that is missing is told on the console (once) as
+// soon as it is named, and a text without a box width or height takes the size
+// of its words as they will be drawn (measured when it is made).
 std::shared_ptr<Group> newGroup(Group& parent);
 std::shared_ptr<Image> newImage(Group& parent, const std::string& path, float width, float height);
 std::shared_ptr<Text> newText(Group& parent, const std::string& words, float x, float y, const TextStyle& style);
