@@ -1,9 +1,12 @@
 // What the core files of the engine share behind the public headers: the clock's
-// hooks for sprites and for the scene fades. Private to engine/src; no SDL here.
+// hooks for sprites and for the scene fades, and what the object constructors ask
+// of the SDL half. Private to engine/src; no SDL here.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/clock.h"
 #include "engine/display.h"
@@ -18,5 +21,17 @@ void watchSprite(const std::shared_ptr<Sprite>& sprite);
 using TweenId = std::uint64_t;
 TweenId startTween(const std::shared_ptr<DisplayObject>& object, const TweenTo& to);
 void dropTween(TweenId id);
+
+// render.cpp: a picture or sheet file is looked for as soon as something names it,
+// so that a missing one is told then, not only once it is first drawn (the replay
+// tool's waits draw nothing). Nothing while the platform is not started.
+void pictureNamed(const std::string& path);
+
+// text_render.cpp: the size in design units of a text's words laid out as drawn, for
+// a text made without a box width or height. Nothing while no font is open.
+struct TextSize {
+    float width = 0, height = 0;
+};
+std::optional<TextSize> measureText(const std::string& words, const TextStyle& style);
 
 } // namespace engine::detail

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "core_internal.h"
 #include "engine/console.h"
 #include "sdl_platform.h"
 
@@ -102,6 +103,11 @@ const Loaded& textureOf(const fs::path& file) {
     return found->second;
 }
 
+void tellMissing(Picture& picture, const std::string& path) {
+    if (!picture.reported) console::print("missing picture: " + path + " (looked in " + assetsDir().string() + ")");
+    picture.reported = true;
+}
+
 // The picture to draw for a path; resolved again only when the variant changes.
 const Picture& picture(const std::string& path) {
     auto found = g_pictures.find(path);
@@ -115,9 +121,7 @@ const Picture& picture(const std::string& path) {
     Chosen chosen = choosePicture(assetsDir(), path, displayScale());
     fs::path file = assetsDir() / chosen.path;
     if (!isFile(file)) {
-        if (!picture.reported)
-            console::print("missing picture: " + path + " (looked in " + assetsDir().string() + ")");
-        picture.reported = true;
+        tellMissing(picture, path);
         return picture;
     }
     const Loaded& loaded = textureOf(file);
@@ -191,6 +195,17 @@ void drawSprite(const DrawnObject& drawn, const Sprite& sprite, const Letterbox&
 }
 
 } // namespace
+
+namespace detail {
+
+void pictureNamed(const std::string& path) {
+    if (!sdl::renderer()) return;
+    Picture& named = g_pictures[path]; // the node the first draw will use anyway
+    if (named.reported || named.texture) return;
+    if (!isFile(assetsDir() / choosePicture(assetsDir(), path, displayScale()).path)) tellMissing(named, path);
+}
+
+} // namespace detail
 
 namespace sdl {
 

@@ -72,6 +72,7 @@ void turnChange(const std::shared_ptr<Change>& ch, bool thenWait) {
     ch->from.reset(); // a scene discarded during its fade-out may go now
     if (isLive(ch->to)) {
         ch->to->show(Phase::Will);
+        if (gChange != ch && thenWait) return; // the handler started another change, which ended this one
         if (thenWait && ch->to->view) {
             TweenTo fade;
             fade.time = ch->halfMs;
@@ -119,6 +120,7 @@ void gotoScene(const std::string& name, double fadeMs) {
 
     // The new scene is loaded and built as the change starts.
     ch->to = loadScene(name);
+    if (gChange != ch) return; // its build started another change, which ended this one
     if (ch->to && ch->to->view) {
         ch->to->view->alpha = 0;
         ch->to->view->toFront();

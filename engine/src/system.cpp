@@ -1,5 +1,6 @@
 // What the app asks of the operating system: its name, the user's language, the
 // status bar, and leaving the app. Tests and the replay tool replace the exit.
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -14,17 +15,33 @@ std::string gLanguage;
 bool gLanguageSet = false;
 std::function<void()> gExit;
 
-// "ru_RU.UTF-8" -> "ru_RU"; the C locale counts as English.
+// "ru_RU.UTF-8" -> "ru_RU"
+std::string withoutCodeset(const std::string& name) { return name.substr(0, name.find_first_of(".@")); }
+
+bool isCLocale(const std::string& name) { return name.empty() || name == "C" || name == "POSIX"; }
+
+// The language the desktop's programs speak, found as gettext finds it: the list in
+// LANGUAGE ("ru:en") comes first, unless the locale from LC_ALL, LC_MESSAGES or LANG
+// is the C locale, which counts as English.
 std::string languageFromEnvironment() {
+    std::string locale;
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(var);
         if (!value || !*value) continue;
-        std::string lang = value;
-        lang = lang.substr(0, lang.find_first_of(".@"));
-        if (lang.empty() || lang == "C" || lang == "POSIX") return "en_US";
-        return lang;
+        locale = withoutCodeset(value);
+        break;
     }
-    return "en_US";
+    if (isCLocale(locale)) return "en_US";
+    // Its first entry that names something.
+    const char* list = std::getenv("LANGUAGE");
+    std::string entries = list ? list : "";
+    for (std::size_t at = 0; at < entries.size();) {
+        std::size_t end = std::min(entries.find(':', at), entries.size());
+        std::string entry = withoutCodeset(entries.substr(at, end - at));
+        if (!isCLocale(entry)) return entry;
+        at = end + 1;
+    }
+    return locale;
 }
 
 void leave() {

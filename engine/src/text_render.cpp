@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core_internal.h"
 #include "engine/console.h"
 #include "sdl_platform.h"
 
@@ -107,6 +108,22 @@ void wrapWords(TTF_Font* font, const std::string& words, int width, std::vector<
     }
 }
 
+// The words wrapped to a box `boxPixels` wide (0: no wrapping), with the widest
+// line and the height of all lines together, in pixels of `font`.
+struct Layout {
+    const std::vector<std::string>& lines;
+    int widest = 0, contentHeight = 0;
+};
+
+Layout layOut(TTF_Font* font, const std::string& words, int boxPixels) {
+    static std::vector<std::string> lines; // kept between layouts: a layout is rare, a frame is not
+    wrapWords(font, words, boxPixels, lines);
+    Layout layout{lines};
+    for (const std::string& line : lines) layout.widest = std::max(layout.widest, measure(font, line));
+    layout.contentHeight = static_cast<int>(lines.size() - 1) * TTF_FontLineSkip(font) + TTF_FontHeight(font);
+    return layout;
+}
+
 // ---- Text textures --------------------------------------------------------------------
 
 struct TextPicture {
@@ -150,13 +167,11 @@ void build(TextPicture& picture, const Text& text, float scale) {
     if (!font || text.words.empty()) return;
 
     int boxPixels = style.boxWidth > 0 ? std::max(1, toPixels(style.boxWidth, scale)) : 0;
-    static std::vector<std::string> lines; // kept between builds: a build is rare, a frame is not
-    wrapWords(font, text.words, boxPixels, lines);
-    int widest = 0;
-    for (const std::string& line : lines) widest = std::max(widest, measure(font, line));
+    const Layout layout = layOut(font, text.words, boxPixels);
+    const std::vector<std::string>& lines = layout.lines;
     int lineSkip = TTF_FontLineSkip(font);
-    int contentHeight = static_cast<int>(lines.size() - 1) * lineSkip + TTF_FontHeight(font);
-    int width = std::max(boxPixels, widest);
+    int contentHeight = layout.contentHeight;
+    int width = std::max(boxPixels, layout.widest);
     int height = style.boxHeight > 0 ? std::min(contentHeight, std::max(1, toPixels(style.boxHeight, scale)))
                                      : contentHeight;
     if (width <= 0 || height <= 0) return;
@@ -191,6 +206,21 @@ void build(TextPicture& picture, const Text& text, float scale) {
 }
 
 } // namespace
+
+namespace detail {
+
+// At scale 1, where a design unit is a pixel: as build() lays the words out.
+std::optional<TextSize> measureText(const std::string& words, const TextStyle& style) {
+    if (!g_fonts.started) return std::nullopt;
+    TTF_Font* font = fontFor(style.bold, std::max(1, toPixels(style.size, 1)));
+    if (!font) return std::nullopt;
+    if (words.empty()) return TextSize{};
+    int boxPixels = style.boxWidth > 0 ? std::max(1, toPixels(style.boxWidth, 1)) : 0;
+    const Layout layout = layOut(font, words, boxPixels);
+    return TextSize{static_cast<float>(std::max(boxPixels, layout.widest)), static_cast<float>(layout.contentHeight)};
+}
+
+} // namespace detail
 
 namespace sdl {
 

@@ -1,6 +1,7 @@
 // Sounds into SDL's dummy audio driver: the game's channel numbers against the
 // mixer's, the reserved music channel, the log of plays and stops, and a missing
-// sound file, which is told once and plays nothing.
+// sound file, which is told once and plays nothing; and no audio device at all.
+#include <SDL2/SDL_hints.h>
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/audio.h"
@@ -121,6 +123,52 @@ TEST_F(AudioTest, MissingSoundIsToldOnceAndPlaysNothing) {
     EXPECT_EQ(Mix_Playing(-1), 0);
     ASSERT_EQ(engine::audio::log().size(), 2u) << "asked for, so logged";
     EXPECT_EQ(engine::audio::log()[1].channel, 1);
+}
+
+} // namespace
+
+namespace {
+
+// No audio device at all: the platform is started on an audio driver that does not
+// exist. The game asks for its music and clicks as ever and hears nothing, and the
+// console says so once.
+TEST(AudioWithoutDevice, TheGameRunsSilentAfterOneWarning) {
+    engine::stopPlatform();
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-device", SDL_HINT_OVERRIDE);
+    const fs::path dir = fs::temp_directory_path() / ("crossroads-silent-" + std::to_string(::getpid()));
+    writeTone(dir / "audio/Instrumental.wav", 1);
+    writeTone(dir / "audio/click.wav", 1);
+    std::vector<std::string> console;
+    engine::console::setSink([&console](const std::string& line) { console.push_back(line); });
+    engine::PlatformOptions options;
+    options.assetsDir = dir;
+    options.windowWidth = 72, options.windowHeight = 128; // a window on the offscreen video driver
+    ASSERT_TRUE(engine::startPlatform(options));
+    engine::audio::clearLog();
+
+    engine::audio::reserveChannels(1);
+    auto music = engine::audio::loadStream("audio/Instrumental.wav");
+    auto click = engine::audio::loadStream("audio/click.wav");
+    EXPECT_GE(music, 0) << "a sound whose file is there is a sound, silent or not";
+    EXPECT_GE(click, 0);
+    for (int i = 0; i < 3; ++i) {
+        engine::audio::play(music, 1, -1);
+        engine::audio::play(click);
+        engine::audio::stop(1);
+    }
+    EXPECT_EQ(engine::audio::log().size(), 9u) << "what the game asked for is still logged";
+    ASSERT_EQ(console.size(), 1u) << ::testing::PrintToString(console);
+    EXPECT_EQ(console[0].rfind("audio: no device (", 0), 0u) << console[0];
+    EXPECT_NE(console[0].find("running silent"), std::string::npos) << console[0];
+
+    engine::stopPlatform();
+    engine::audio::reserveChannels(0);
+    engine::console::setSink({});
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
 }
 
 } // namespace

@@ -323,6 +323,36 @@ TEST_F(SpriteTest, FreedSpriteIsForgottenByTheClock) {
     SUCCEED();
 }
 
+TEST_F(SpriteTest, SequencesReplacedUnderAPlayingSpriteAreNeverReadFreed) {
+    struct Case {
+        const char* what;
+        std::vector<engine::Sequence> replacement;
+        bool playsOn;
+        int frameAt300;
+    };
+    const Case cases[] = {
+        {"fewer sequences: it stops on the frame it shows", {engine::Sequence{"open", 1, 25, {}, 800, 1}}, false, 11},
+        {"as many: the one in its place plays on", {{}, {}, engine::Sequence{"other", 5, 2, {}, 100, 0}}, true, 5},
+        {"none at all", {}, false, 11},
+    };
+    const std::vector<engine::Sequence> original = paper->sequences;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::resetClock();
+        paper->sequences = original;
+        paper->setSequence("flutter"); // the last of three
+        paper->play();
+        advanceTo(20);
+        ASSERT_EQ(paper->frame, 11);
+        paper->sequences = std::vector<engine::Sequence>(c.replacement); // frees the one that held "flutter"
+        advanceTo(300);
+        EXPECT_EQ(paper->isPlaying(), c.playsOn);
+        EXPECT_EQ(paper->frame, c.frameAt300);
+        paper->play(); // its first sequence, if it has one
+        EXPECT_EQ(paper->isPlaying(), !c.replacement.empty());
+    }
+}
+
 // ---- The idle frame -----------------------------------------------------------
 
 TEST_F(SpriteTest, AFrameWithTweensSpritesAndTimersAllocatesNothing) {

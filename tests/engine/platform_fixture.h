@@ -26,6 +26,8 @@ protected:
         options.headless = true;
         ASSERT_TRUE(engine::startPlatform(options));
     }
+    // Stopped again, so that the suites after this one find no platform, as when run alone.
+    static void TearDownTestSuite() { engine::stopPlatform(); }
 
     void SetUp() override {
         static std::atomic<int> counter{0};

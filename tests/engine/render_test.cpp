@@ -1,8 +1,9 @@
 // Drawing on the headless software renderer, checked on the pixels of a
 // screenshot rather than against a stored picture: wrapped Russian and English
-// lines centred one by one in their box, text colour and alpha, pictures and
-// sprite frames (also from an @2x sheet), a missing picture, the letterbox mapping
-// of a window of another shape, and the picture variant chosen for a display scale.
+// lines centred one by one in their box, the size of a text without a box, text
+// colour and alpha, pictures and sprite frames (also from an @2x sheet), a missing
+// picture (told when it is made), the letterbox mapping of a window of another
+// shape, and the picture variant chosen for a display scale.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -223,6 +224,46 @@ TEST_F(RenderTest, TextColourAndAlphaReachThePixels) {
     }
 }
 
+// A text without a box width or height is as large as its words drawn: the size
+// that a tap and the replay tool's dump go by.
+TEST_F(RenderTest, TextWithoutABoxIsMeasuredWhenItIsMade) {
+    struct Case {
+        const char* words;
+        float boxWidth; // 0: one line
+    };
+    const Case cases[] = {
+        {"Дони и Алекс", 0},
+        {"Julie", 0},
+        {"The key to this series of games is the choice made.", 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        engine::resetStage();
+        engine::TextStyle style;
+        style.size = 36;
+        style.boxWidth = c.boxWidth;
+        auto text = engine::newText(engine::sceneLayer(), c.words, 360, 640, style);
+        std::vector<InkLine> ink = inkLines(takeShot(dir));
+        if (c.boxWidth > 0) {
+            ASSERT_GE(ink.size(), 2u) << "the words wrap";
+            EXPECT_EQ(text->width, c.boxWidth) << "a box width is kept";
+        } else {
+            ASSERT_EQ(ink.size(), 1u);
+            const float inked = static_cast<float>(ink[0].right - ink[0].left + 1);
+            EXPECT_GE(text->width, inked);
+            EXPECT_LE(text->width, inked + 12) << "as wide as the words, give or take their side bearings";
+        }
+        EXPECT_GE(text->height, static_cast<float>(ink.back().bottom - ink.front().top + 1));
+        EXPECT_LE(text->height, 36.0f * 1.5f * static_cast<float>(ink.size()));
+
+        int taps = 0;
+        text->addTapListener([&taps] { ++taps; });
+        EXPECT_TRUE(engine::tapAt(ink.front().centre(), static_cast<float>(ink.front().top + 2)));
+        EXPECT_FALSE(engine::tapAt(360 + text->width / 2 + 2, 640));
+        EXPECT_EQ(taps, 1);
+    }
+}
+
 // The texture of a text is kept between frames; a change of words or style must
 // still show at once.
 TEST_F(RenderTest, ChangedWordsAndStyleShowOnTheNextFrame) {
@@ -314,6 +355,35 @@ TEST_F(RenderTest, MissingPictureIsToldOnceAndTheRestIsDrawn) {
     Shot shot = takeShot(dir);
     EXPECT_EQ(consoleCount("missing picture: img/nowhere.png (looked in " + dir.string() + ")"), 1);
     expectColour(shot, 100, 100, kRed, "the picture that exists");
+}
+
+// Told as soon as a picture or sheet is made, before any frame is drawn (the replay
+// tool's waits draw nothing), and once only.
+TEST_F(RenderTest, MissingPictureIsToldWhenItIsMade) {
+    writeGrid(dir / "img/here.png", 4, 4, {{kRed}});
+    struct Case {
+        std::string path;
+        bool sheet;
+        bool missing;
+    };
+    const Case cases[] = {
+        {"img/gone.png", false, true},
+        {"img/animation/goneSheet.png", true, true},
+        {"img/here.png", false, false},
+        {"img/here.png", true, false},
+    };
+    for (const Case& c : cases) {
+        const std::string told = "missing picture: " + c.path + " (looked in " + dir.string() + ")";
+        std::shared_ptr<engine::DisplayObject> made;
+        for (int twice = 0; twice < 2; ++twice) {
+            if (c.sheet) made = engine::newSprite(engine::sceneLayer(), engine::newImageSheet(c.path, 2, 2, 4), {});
+            else made = engine::newImage(engine::sceneLayer(), c.path, 100, 100);
+        }
+        EXPECT_EQ(consoleCount(told), c.missing ? 1 : 0) << c.path << " before any frame";
+        made->x = made->y = 300;
+        engine::drawFrame();
+        EXPECT_EQ(consoleCount(told), c.missing ? 1 : 0) << c.path << " after a frame";
+    }
 }
 
 // The screenshot is the design space itself, whatever the window: 720 x 1280 at

@@ -175,6 +175,66 @@ TEST_F(SceneTest, ChangeAskedForDuringAChangeFinishesTheRunningOneFirst) {
     EXPECT_FLOAT_EQ(scene("language")->view->alpha, 1);
 }
 
+// A handler that starts another change ends the running one at once; nothing of
+// the ended change may go on writing afterwards.
+struct ChangingScene : RecordingScene {
+    std::string onCreate, onShowWill; // the scene to change to from that handler
+    void create(engine::Group& screen) override {
+        RecordingScene::create(screen);
+        if (!onCreate.empty()) engine::gotoScene(std::exchange(onCreate, {}), 800);
+    }
+    void show(Phase p) override {
+        RecordingScene::show(p);
+        if (p == Phase::Will && !onShowWill.empty()) engine::gotoScene(std::exchange(onShowWill, {}), 800);
+    }
+};
+
+TEST_F(SceneTest, AChangeStartedByAHandlerRunsAloneFromItsStart) {
+    struct Case {
+        const char* handler;
+        bool fromCreate;
+    };
+    for (const Case& c : {Case{"create", true}, Case{"show will", false}}) {
+        SCOPED_TRACE(c.handler);
+        resetEngine();
+        std::weak_ptr<ChangingScene> hall;
+        engine::registerScene("menu", [] { return std::make_shared<RecordingScene>(); });
+        engine::registerScene("hall", [&hall, c] {
+            auto scene = std::make_shared<ChangingScene>();
+            (c.fromCreate ? scene->onCreate : scene->onShowWill) = "options";
+            hall = scene;
+            return scene;
+        });
+        engine::registerScene("options", [this] {
+            auto scene = std::make_shared<RecordingScene>();
+            latest["options"] = scene;
+            return scene;
+        });
+        engine::gotoScene("menu", 0);
+        engine::advance(0);
+        const double start = engine::now();
+        engine::gotoScene("hall", 800);
+        if (!c.fromCreate) advanceTo(start + 400); // hall's show will, and from there the change on
+        const double changed = engine::now();
+        auto hallView = hall.lock()->view;
+        auto optionsView = scene("options")->view;
+        ASSERT_EQ(engine::currentSceneName(), "options");
+
+        struct Row {
+            double after;
+            float hall, options;
+        };
+        const float hallBefore = hallView->alpha;
+        for (const Row& row : {Row{200, hallBefore / 2, 0}, Row{400, 0, 0}, Row{600, 0, 0.5f}, Row{800, 0, 1}}) {
+            advanceTo(changed + row.after);
+            EXPECT_FLOAT_EQ(hallView->alpha, row.hall) << row.after << " ms after the second change";
+            EXPECT_FLOAT_EQ(optionsView->alpha, row.options) << row.after << " ms after the second change";
+        }
+        EXPECT_EQ(engine::sceneLayer().children.back(), optionsView) << "the screen shown lies on top";
+        EXPECT_FALSE(engine::isChangingScene());
+    }
+}
+
 // ---- Discarding scenes ----------------------------------------------------------
 
 TEST_F(SceneTest, RemovedSceneIsBuiltAfreshOnItsNextUse) {

@@ -103,15 +103,33 @@ TEST_F(ServicesTest, DefaultDocumentsFolderFollowsXdg) {
 
 TEST_F(ServicesTest, DeviceLanguageFromTheEnvironment) {
     struct Row {
-        const char *lcAll, *lcMessages, *lang, *expected;
+        const char *lcAll, *lcMessages, *lang, *language, *expected;
     };
-    for (const Row& row : {Row{nullptr, nullptr, "ru_RU.UTF-8", "ru_RU"}, Row{"", "", "de_DE@euro", "de_DE"},
-                           Row{nullptr, "ru", "en_GB.UTF-8", "ru"}, Row{"en_US.UTF-8", "ru_RU.UTF-8", "ru_RU", "en_US"},
-                           Row{nullptr, nullptr, "C", "en_US"}, Row{nullptr, nullptr, "C.UTF-8", "en_US"},
-                           Row{nullptr, nullptr, "POSIX", "en_US"}, Row{nullptr, nullptr, nullptr, "en_US"}}) {
-        ScopedEnv a("LC_ALL", row.lcAll), m("LC_MESSAGES", row.lcMessages), l("LANG", row.lang);
+    for (const Row& row : {
+             Row{nullptr, nullptr, "ru_RU.UTF-8", nullptr, "ru_RU"},
+             Row{"", "", "de_DE@euro", nullptr, "de_DE"},
+             Row{nullptr, "ru", "en_GB.UTF-8", nullptr, "ru"},
+             Row{"en_US.UTF-8", "ru_RU.UTF-8", "ru_RU", nullptr, "en_US"},
+             Row{nullptr, nullptr, "C", nullptr, "en_US"},
+             Row{nullptr, nullptr, "C.UTF-8", nullptr, "en_US"},
+             Row{nullptr, nullptr, "POSIX", nullptr, "en_US"},
+             Row{nullptr, nullptr, nullptr, nullptr, "en_US"},
+             // The desktop's list of languages for its programs comes first...
+             Row{nullptr, nullptr, "en_US.UTF-8", "ru:en", "ru"},
+             Row{nullptr, nullptr, "ru_RU.UTF-8", "en_GB:ru", "en_GB"},
+             Row{"de_DE.UTF-8", nullptr, nullptr, "ru_RU.UTF-8", "ru_RU"},
+             Row{nullptr, nullptr, "ru_RU.UTF-8", "", "ru_RU"},
+             Row{nullptr, nullptr, "ru_RU.UTF-8", ":en", "en"},
+             Row{nullptr, nullptr, "ru_RU.UTF-8", "C:", "ru_RU"},
+             // ...but not in the C locale, where programs speak English whatever it says.
+             Row{nullptr, nullptr, "C.UTF-8", "ru", "en_US"},
+             Row{nullptr, nullptr, nullptr, "ru", "en_US"},
+         }) {
+        ScopedEnv a("LC_ALL", row.lcAll), m("LC_MESSAGES", row.lcMessages), l("LANG", row.lang),
+            list("LANGUAGE", row.language);
         engine::system::setDeviceLanguage(""); // read the environment again
-        EXPECT_EQ(engine::system::deviceLanguage(), row.expected) << (row.lang ? row.lang : "(no LANG)");
+        EXPECT_EQ(engine::system::deviceLanguage(), row.expected)
+            << (row.lang ? row.lang : "(no LANG)") << " / " << (row.language ? row.language : "(no LANGUAGE)");
     }
     engine::system::setDeviceLanguage("ru");
     EXPECT_EQ(engine::system::deviceLanguage(), "ru");
