@@ -12,12 +12,12 @@ namespace {
 using namespace asset_tests;
 
 struct Wav {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     std::vector<int16_t> samples; // interleaved
-    int channels() const { return spec.channels; }
-    size_t frames() const { return samples.size() / spec.channels; }
-    double seconds() const { return static_cast<double>(frames()) / spec.freq; }
-    double at(size_t frame, int channel) const { return samples[frame * spec.channels + channel] / 32768.0; }
+    int channels() const { return format.channels; }
+    size_t frames() const { return samples.size() / format.channels; }
+    double seconds() const { return static_cast<double>(frames()) / format.freq; }
+    double at(size_t frame, int channel) const { return samples[frame * format.channels + channel] / 32768.0; }
 };
 
 Wav loadWav(const std::string& name) {
@@ -25,12 +25,12 @@ Wav loadWav(const std::string& name) {
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     const std::string file = (assetsDir() / name).string();
-    if (!SDL_LoadWAV(file.c_str(), &wav.spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(file.c_str(), &wav.format, &buffer, &length)) {
         ADD_FAILURE() << name << ": " << SDL_GetError();
         return wav;
     }
-    EXPECT_EQ(wav.spec.format, AUDIO_S16LSB) << name << " is not 16-bit";
-    EXPECT_EQ(wav.spec.freq, 44100) << name;
+    EXPECT_EQ(wav.format.format, AUDIO_S16LSB) << name << " is not 16-bit";
+    EXPECT_EQ(wav.format.freq, 44100) << name;
     wav.samples.resize(length / 2);
     std::memcpy(wav.samples.data(), buffer, wav.samples.size() * 2);
     SDL_FreeWAV(buffer);
@@ -65,10 +65,10 @@ TEST(Music, IsAudibleAndNeverClips) {
     EXPECT_GT(std::sqrt(squares / static_cast<double>(music.samples.size())), 0.05);
     EXPECT_LT(peak, 0.95);
     // Soft throughout: no second of it is silent.
-    for (size_t start = 0; start + music.spec.freq <= music.frames(); start += music.spec.freq) {
+    for (size_t start = 0; start + music.format.freq <= music.frames(); start += music.format.freq) {
         double loud = 0;
-        for (size_t i = start; i < start + music.spec.freq; ++i) loud = std::max(loud, std::abs(music.at(i, 0)));
-        EXPECT_GT(loud, 0.05) << "silent at " << start / music.spec.freq << " s";
+        for (size_t i = start; i < start + music.format.freq; ++i) loud = std::max(loud, std::abs(music.at(i, 0)));
+        EXPECT_GT(loud, 0.05) << "silent at " << start / music.format.freq << " s";
     }
 }
 

@@ -89,12 +89,12 @@ struct Stroke {
     int kind;  // 0 rule, 1 margin, 2 handwriting
 };
 
-std::vector<Stroke> writingOf(const Paper& p, const json& spec) {
+std::vector<Stroke> writingOf(const Paper& p, const json& source) {
     std::vector<Stroke> strokes;
     const double top = -p.h / 2, left = -p.w / 2;
-    const double first = spec.at("firstRule"), gap = spec.at("ruleGap"), marginAt = spec.at("marginFromLeft");
+    const double first = source.at("firstRule"), gap = source.at("ruleGap"), marginAt = source.at("marginFromLeft");
     auto thirdOf = [&](double v) { return v < -p.h / 6 ? -1 : v > p.h / 6 ? 1 : 0; };
-    std::mt19937 random(spec.at("seed").get<unsigned>());
+    std::mt19937 random(source.at("seed").get<unsigned>());
     std::uniform_real_distribution<double> unit(0, 1);
 
     // The margin, cut at the creases so that each piece turns with its panel.
@@ -270,13 +270,13 @@ std::string frameSvg(const Paper& p, int frame, const std::vector<Stroke>* writi
 } // namespace
 
 void addPaperJobs(Context& ctx, std::vector<Job>& jobs) {
-    const json spec = readJson(ctx.folders.sources / "paper/paper.json");
+    const json source = readJson(ctx.folders.sources / "paper/paper.json");
     const std::string sheet = readText(ctx.folders.sources / "paper/sheet.svg");
-    Paper p{spec.at("size").at(0),      spec.at("size").at(1),      spec.at("viewer"),
-            rgbOf(spec.at("front")),    rgbOf(spec.at("back")),     rgbOf(spec.at("edge")),
-            rgbOf(spec.at("crease")),   rgbOf(spec.at("shadow")),   rgbOf(spec.at("rule")),
-            rgbOf(spec.at("margin")),   rgbOf(spec.at("ink"))};
-    const auto writing = std::make_shared<const std::vector<Stroke>>(writingOf(p, spec.at("writing")));
+    Paper p{source.at("size").at(0),      source.at("size").at(1),      source.at("viewer"),
+            rgbOf(source.at("front")),    rgbOf(source.at("back")),     rgbOf(source.at("edge")),
+            rgbOf(source.at("crease")),   rgbOf(source.at("shadow")),   rgbOf(source.at("rule")),
+            rgbOf(source.at("margin")),   rgbOf(source.at("ink"))};
+    const auto writing = std::make_shared<const std::vector<Stroke>>(writingOf(p, source.at("writing")));
 
     for (bool full : {false, true}) {
         std::vector<std::string> frames;
