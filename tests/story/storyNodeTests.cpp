@@ -70,6 +70,19 @@ struct StoryNodeTest : StoryTest {
         const auto place = game::revealPlaces(nodeRow(node))[k];
         return game.tap(place.x, place.y);
     }
+    // After a back button: the paper slides back to the centre, unfolds `unfoldAfter`
+    // ms after the tap, the menu is shown and the record is what it was.
+    void expectTheWayBackToTheMenu(double unfoldAfter, const std::optional<std::string>& saved) {
+        game.wait(1600);
+        EXPECT_FLOAT_EQ(game::backdrop().paper->x, 360) << "the paper slides back to the centre";
+        game.wait(unfoldAfter - 1600 - 20);
+        EXPECT_FALSE(game::backdrop().paper->isPlaying());
+        game.wait(40);
+        EXPECT_TRUE(game::backdrop().paper->isPlaying()) << "the paper unfolds";
+        game.wait(1000);
+        EXPECT_EQ(game.scene(), "scenes.menu");
+        EXPECT_EQ(game.recordText(), saved);
+    }
 };
 
 // ---- Starting and resuming ----------------------------------------------------
@@ -424,15 +437,7 @@ TEST_F(StoryNodeTest, TheBackButtonWritesNothingAndDiscardsTheScriptAndTheBank) 
         EXPECT_FALSE(engine::isModuleLoaded(row.bank));
         EXPECT_TRUE(engine::isSceneLoaded(game::nodeScene(c.node))) << "hidden until the menu enters a node";
 
-        game.wait(1600);
-        EXPECT_FLOAT_EQ(game::backdrop().paper->x, 360) << "the paper slides back to the centre";
-        game.wait(c.unfoldAfter - 1600 - 20);
-        EXPECT_FALSE(game::backdrop().paper->isPlaying());
-        game.wait(40);
-        EXPECT_TRUE(game::backdrop().paper->isPlaying()) << "the paper unfolds";
-        game.wait(1000);
-        EXPECT_EQ(game.scene(), "scenes.menu");
-        EXPECT_EQ(game.recordText(), saved);
+        expectTheWayBackToTheMenu(c.unfoldAfter, saved);
     }
 }
 
@@ -546,15 +551,7 @@ TEST_F(StoryNodeTest, AChapterTwoNodeGoesBackToTheMenuAsEveryChapterTwoNodeDoes)
         ASSERT_TRUE(tapBack());
         const auto lines = look().lines();
         EXPECT_EQ(std::find(lines.begin(), lines.end(), "Chapter two is coming soon") == lines.end(), c.entry);
-        game.wait(1600);
-        EXPECT_FLOAT_EQ(game::backdrop().paper->x, 360) << "the paper slides back to the centre";
-        game.wait(c.unfoldAfter - 1600 - 20);
-        EXPECT_FALSE(game::backdrop().paper->isPlaying());
-        game.wait(40);
-        EXPECT_TRUE(game::backdrop().paper->isPlaying()) << "the paper unfolds";
-        game.wait(1000);
-        EXPECT_EQ(game.scene(), "scenes.menu");
-        EXPECT_EQ(game.recordText(), saved);
+        expectTheWayBackToTheMenu(c.unfoldAfter, saved);
     }
 }
 
