@@ -1,5 +1,6 @@
 // The small services: the console, whole files in the documents folder, the
 // system facilities and the advertising stand-in.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -73,6 +74,29 @@ TEST_F(ServicesTest, WriteMakesTheFolderAndReplacesTheWholeFile) {
 
     EXPECT_EQ(engine::files::readWhole(record), "[]");
     EXPECT_EQ(filesIn(record.parent_path()), (std::vector<std::string>{"settings.json"})) << "no temporary left";
+}
+
+// A folder opens as a stream on Linux and reads as empty; it, a pipe and a missing
+// path answer nothing, while an empty regular file answers its empty contents.
+TEST_F(ServicesTest, ReadAnswersOnlyForARegularFile) {
+    TempDir tmp;
+    struct Case {
+        const char* what;
+        std::optional<std::string> contents;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt},
+        {"folder", std::nullopt},
+        {"pipe", std::nullopt},
+        {"empty", ""},
+        {"record", "[{\"langRu\":0}]"},
+    };
+    fs::create_directories(tmp.path / "folder");
+    fs::create_directories(tmp.path / "folder" / "inside");
+    ASSERT_EQ(::mkfifo((tmp.path / "pipe").c_str(), 0600), 0);
+    std::ofstream(tmp.path / "empty").flush();
+    std::ofstream(tmp.path / "record") << "[{\"langRu\":0}]";
+    for (const Case& c : cases) EXPECT_EQ(engine::files::readWhole(tmp.path / c.what), c.contents) << c.what;
 }
 
 TEST_F(ServicesTest, FailedWriteAnswersFalseAndLeavesNoTemporary) {

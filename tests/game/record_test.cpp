@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -64,22 +65,26 @@ TEST(LaterStart, AsksNothingPrintsNothingAndWritesNothing) {
 
 // What start-up alone puts on the console: the store's "File error" for a file it
 // cannot open, the device language when it writes the defaults, and nothing more,
-// since start-up reads nothing back after its write.
+// since start-up reads nothing back after its write. A folder named like the record
+// is no file to open, and the defaults cannot be renamed over it.
 TEST(StartUp, PrintsOnlyWhatItsReadAndItsOneWriteSay) {
     struct Case {
         const char* what;
         std::optional<std::string> saved; // nothing: no file
         bool unwritable;
         std::vector<std::string> console;
+        bool folder = false; // a folder where the record should be
     };
     const std::string whole = game::tableFromRecord(rec(0, 1, 1, 1, 3, 9)).dump();
     for (const Case& c : {Case{"no file", std::nullopt, false, {"File error", "ru"}},
                           Case{"not JSON", "{oops", false, {"ru"}},
                           Case{"not a record", "[1, 2, 3]", false, {"ru"}},
                           Case{"a record", whole, false, {}},
-                          Case{"no file, nowhere to write", std::nullopt, true, {"File error", "ru", "File error"}}}) {
+                          Case{"no file, nowhere to write", std::nullopt, true, {"File error", "ru", "File error"}},
+                          Case{"a folder", std::nullopt, false, {"File error", "ru", "File error"}, true}}) {
         GameHarness game("ru");
         if (c.saved) game.writeRaw(*c.saved);
+        if (c.folder) std::filesystem::create_directories(game.documents / game::kRecordFile);
         auto blocker = game.documents / "a-file";
         if (c.unwritable) {
             std::ofstream(blocker) << "x";
@@ -88,7 +93,10 @@ TEST(StartUp, PrintsOnlyWhatItsReadAndItsOneWriteSay) {
         game.launch();
         engine::files::setDocumentsDir(game.documents);
         EXPECT_EQ(game.console, c.console) << c.what;
-        if (!c.unwritable) {
+        if (c.folder) {
+            EXPECT_TRUE(std::filesystem::is_directory(game.documents / game::kRecordFile)) << c.what;
+            EXPECT_EQ(game.record(), std::nullopt) << c.what;
+        } else if (!c.unwritable) {
             EXPECT_EQ(game.record(), c.saved == whole ? rec(0, 1, 1, 1, 3, 9) : rec(1, 1, 1, 0, 1, 1)) << c.what;
         }
     }

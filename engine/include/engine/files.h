@@ -14,6 +14,7 @@ const std::filesystem::path& documentsDir();
 // $XDG_DATA_HOME/<app> or ~/.local/share/<app>
 std::filesystem::path defaultDocumentsDir(const std::string& app);
 
+// Nothing for a path that is missing, cannot be read or is not a regular file (a folder).
 std::optional<std::string> readWhole(const std::filesystem::path& file);
 // Writes a temporary file beside `file`, flushes it to disk and renames it over
 // `file`, so that a crash leaves either the old or the new contents.
