@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/files.h"
+#include "config.h"
 #include "engine/platform.h"
 #include "main.h"
 
@@ -18,6 +19,7 @@ const char* kUsage =
 int main(int argc, char** argv) {
     engine::PlatformOptions platform;
     platform.assetsDir = CROSSROADS_ASSETS_DIR;
+    platform.content = game::config::content();
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;

@@ -1,6 +1,6 @@
 // Pictures and the stage pass: the picture variant for the display scale, one
 // texture per file shared by every picture and sprite that shows it, drawing the
-// stage back to front into the letterbox, and the 720 x 1280 screenshot.
+// stage back to front into the letterbox, and the screenshot of the design space.
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -21,13 +21,18 @@ namespace fs = std::filesystem;
 
 // ---- Picture variants -------------------------------------------------------------
 
-// Pixels of the file per pixel of the 1x picture that the display scale asks for.
-int variantFor(float scale) { return scale >= 3.0f ? 4 : scale >= 1.5f ? 2 : 1; }
+// The variant a display scale asks for: 0 for the base file, else one more than
+// the index of the last suffix (in the order of their scales) that the scale reaches.
+int variantFor(float scale) {
+    const auto& suffixes = contentConfig().suffixes;
+    int variant = 0;
+    for (std::size_t i = 0; i < suffixes.size(); ++i)
+        if (scale >= suffixes[i].fromScale) variant = static_cast<int>(i) + 1;
+    return variant;
+}
 
 // "img/title.png" -> "img/title@2x.png"
-std::string variantName(const std::string& path, int factor) {
-    if (factor == 1) return path;
-    std::string suffix = "@" + std::to_string(factor) + "x";
+std::string variantName(const std::string& path, const std::string& suffix) {
     auto slash = path.find_last_of('/');
     auto dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + suffix;
@@ -46,9 +51,11 @@ struct Chosen {
 
 // The largest variant up to the one the scale asks for that exists, else the base.
 Chosen choosePicture(const fs::path& dir, const std::string& path, float scale) {
-    for (int factor = variantFor(scale); factor > 1; factor /= 2) {
-        std::string name = variantName(path, factor);
-        if (isFile(dir / name)) return {name, factor};
+    const auto& suffixes = contentConfig().suffixes;
+    for (int variant = variantFor(scale); variant > 0; --variant) {
+        const PictureSuffix& suffix = suffixes[static_cast<std::size_t>(variant - 1)];
+        std::string name = variantName(path, suffix.suffix);
+        if (isFile(dir / name)) return {name, suffix.factor};
     }
     return {path, 1};
 }
@@ -61,7 +68,7 @@ struct Loaded {
 };
 
 struct Picture {
-    int variant = 0;                // the variant it was resolved for; 0: not yet
+    int variant = -1;               // the variant it was resolved for; -1: not yet
     SDL_Texture* texture = nullptr; // owned by g_textures
     bool opaque = false;
     int factor = 1;
@@ -215,9 +222,10 @@ void drawStage(const Letterbox& box) {
     SDL_SetRenderDrawColor(output, 0, 0, 0, 255);
     SDL_RenderClear(output);
     // Objects parked outside the design space must not show in the bands.
+    const ContentConfig& content = contentConfig();
     SDL_Rect designSpace{static_cast<int>(std::lround(box.left)), static_cast<int>(std::lround(box.top)),
-                         static_cast<int>(std::lround(kDesignWidth * box.scale)),
-                         static_cast<int>(std::lround(kDesignHeight * box.scale))};
+                         static_cast<int>(std::lround(content.width * box.scale)),
+                         static_cast<int>(std::lround(content.height * box.scale))};
     SDL_RenderSetClipRect(output, &designSpace);
     // One reference captured: the visitor fits in std::function without a heap block.
     forEachDrawn([&box](const DrawnObject& drawn) {
@@ -267,11 +275,12 @@ void drawFrame() {
 bool screenshot(const std::filesystem::path& png) {
     SDL_Renderer* output = sdl::renderer();
     if (!output) return false;
+    sdl::PixelSize design = sdl::designPixels();
     if (!g_screenshotTarget)
         g_screenshotTarget = SDL_CreateTexture(output, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                               sdl::kDesignWidth, sdl::kDesignHeight);
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, sdl::kDesignWidth, sdl::kDesignHeight, 32,
-                                                       SDL_PIXELFORMAT_ARGB8888);
+                                               design.width, design.height);
+    SDL_Surface* shot =
+        SDL_CreateRGBSurfaceWithFormat(0, design.width, design.height, 32, SDL_PIXELFORMAT_ARGB8888);
     bool done = g_screenshotTarget && shot && SDL_SetRenderTarget(output, g_screenshotTarget) == 0;
     if (done) {
         sdl::drawStage(Letterbox{});

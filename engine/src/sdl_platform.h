@@ -12,10 +12,13 @@
 
 namespace engine::sdl {
 
-constexpr int kDesignWidth = 720, kDesignHeight = 1280;
-
 // window.cpp: the output everything is drawn into.
 SDL_Renderer* renderer();
+// The design space at scale 1 in whole pixels: the offscreen output and the screenshot.
+struct PixelSize {
+    int width = 0, height = 0;
+};
+PixelSize designPixels();
 // The letterbox of the window (or offscreen) output; measures the display scale
 // anew when the output's size has changed.
 Letterbox outputLetterbox();

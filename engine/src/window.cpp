@@ -1,10 +1,12 @@
 // The window and the frame loop: starting and stopping SDL, the offscreen output
 // for tests, the letterbox and the display scale, taps from the mouse or a finger,
-// and the real-time loop at 60 frames a second.
+// the content configuration the game gave, and the real-time loop at its frame rate.
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 #include "engine/clock.h"
 #include "engine/console.h"
@@ -21,6 +23,7 @@ struct Platform {
     SDL_Surface* offscreen = nullptr; // the headless output, one design space at scale 1
     SDL_Renderer* renderer = nullptr;
     std::filesystem::path assetsDir;
+    ContentConfig content;
     float displayScale = 1;
     int outputWidth = 0, outputHeight = 0; // the output the display scale was measured on
 };
@@ -30,6 +33,50 @@ struct Platform {
 Platform g_platform;
 
 void print(const std::string& line) { console::print(line); }
+
+// "720", "0.5": a design length as a line of the console shows it.
+std::string number(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+// What the game asked for, with every value the platform cannot use told and
+// replaced by the engine's own, so that a slip in the game's configuration shows
+// on the console instead of as a blank or frozen screen.
+ContentConfig usableContent(const ContentConfig& asked) {
+    const ContentConfig defaults;
+    ContentConfig content = asked;
+    if (content.scaleMode != "letterbox") {
+        print("platform: unknown scale mode \"" + content.scaleMode + "\", using \"" + defaults.scaleMode + "\"");
+        content.scaleMode = defaults.scaleMode;
+    }
+    if (!(content.width > 0 && content.height > 0)) {
+        print("platform: design size " + number(content.width) + " x " + number(content.height) +
+              " is not positive, using " + number(defaults.width) + " x " + number(defaults.height));
+        content.width = defaults.width;
+        content.height = defaults.height;
+    }
+    if (content.fps <= 0) {
+        print("platform: frame rate " + std::to_string(content.fps) + " is not positive, using " +
+              std::to_string(defaults.fps));
+        content.fps = defaults.fps;
+    }
+    std::vector<PictureSuffix> usable;
+    for (const PictureSuffix& suffix : content.suffixes) {
+        if (suffix.suffix.empty() || suffix.factor < 2)
+            print("platform: picture suffix \"" + suffix.suffix + "\" with factor " + std::to_string(suffix.factor) +
+                  " left out");
+        else
+            usable.push_back(suffix);
+    }
+    // In the order of their scales, so that the one a scale asks for is the last
+    // it reaches and the fallback walks down from there.
+    std::stable_sort(usable.begin(), usable.end(),
+                     [](const PictureSuffix& a, const PictureSuffix& b) { return a.fromScale < b.fromScale; });
+    content.suffixes = std::move(usable);
+    return content;
+}
 
 bool makeWindow(const PlatformOptions& options) {
     g_platform.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -50,8 +97,9 @@ bool makeWindow(const PlatformOptions& options) {
 // Headless output: a software renderer on a plain surface, which needs neither a
 // display nor a GPU.
 bool makeOffscreen() {
-    g_platform.offscreen = SDL_CreateRGBSurfaceWithFormat(0, sdl::kDesignWidth, sdl::kDesignHeight, 32,
-                                                          SDL_PIXELFORMAT_ARGB8888);
+    sdl::PixelSize design = sdl::designPixels();
+    g_platform.offscreen =
+        SDL_CreateRGBSurfaceWithFormat(0, design.width, design.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!g_platform.offscreen) return false;
     g_platform.renderer = SDL_CreateSoftwareRenderer(g_platform.offscreen);
     return g_platform.renderer != nullptr;
@@ -113,6 +161,8 @@ bool handleEvent(const SDL_Event& event) {
 bool startPlatform(const PlatformOptions& options) {
     if (g_platform.started) return true;
     g_platform.assetsDir = options.assetsDir;
+    // Before the output is made: the offscreen output has the design size.
+    g_platform.content = usableContent(options.content);
     if (options.headless) {
         // Overrides, not defaults: a developer's own SDL_VIDEODRIVER must not open
         // a window in the middle of a test run.
@@ -122,12 +172,14 @@ bool startPlatform(const PlatformOptions& options) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         print(std::string("platform: SDL did not start (") + SDL_GetError() + ")");
+        g_platform.content = ContentConfig{};
         return false;
     }
     if (!(options.headless ? makeOffscreen() : makeWindow(options))) {
         print(std::string("platform: no renderer (") + SDL_GetError() + ")");
         releaseOutput();
         SDL_Quit();
+        g_platform.content = ContentConfig{};
         return false;
     }
     int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
@@ -154,7 +206,11 @@ void stopPlatform() {
     releaseOutput();
     IMG_Quit();
     SDL_Quit();
+    // The next start, or a letterbox asked for in between, begins from the engine's own.
+    g_platform.content = ContentConfig{};
 }
+
+const ContentConfig& contentConfig() { return g_platform.content; }
 
 const std::filesystem::path& assetsDir() { return g_platform.assetsDir; }
 
@@ -171,18 +227,20 @@ float displayScale() { return g_platform.displayScale; }
 
 Letterbox letterboxFor(int outputWidth, int outputHeight) {
     if (outputWidth <= 0 || outputHeight <= 0) return {};
+    const ContentConfig& content = g_platform.content;
     Letterbox box;
-    box.scale = std::min(static_cast<float>(outputWidth) / sdl::kDesignWidth,
-                         static_cast<float>(outputHeight) / sdl::kDesignHeight);
-    box.left = (static_cast<float>(outputWidth) - sdl::kDesignWidth * box.scale) / 2;
-    box.top = (static_cast<float>(outputHeight) - sdl::kDesignHeight * box.scale) / 2;
+    box.scale = std::min(static_cast<float>(outputWidth) / content.width,
+                         static_cast<float>(outputHeight) / content.height);
+    box.left = (static_cast<float>(outputWidth) - content.width * box.scale) / 2;
+    box.top = (static_cast<float>(outputHeight) - content.height * box.scale) / 2;
     return box;
 }
 
 std::optional<DesignPoint> designPointAt(const Letterbox& box, float outputX, float outputY) {
     if (box.scale <= 0) return std::nullopt;
     DesignPoint point{(outputX - box.left) / box.scale, (outputY - box.top) / box.scale};
-    if (point.x < 0 || point.y < 0 || point.x >= sdl::kDesignWidth || point.y >= sdl::kDesignHeight)
+    const ContentConfig& content = g_platform.content;
+    if (point.x < 0 || point.y < 0 || point.x >= content.width || point.y >= content.height)
         return std::nullopt;
     return point;
 }
@@ -190,6 +248,12 @@ std::optional<DesignPoint> designPointAt(const Letterbox& box, float outputX, fl
 namespace sdl {
 
 SDL_Renderer* renderer() { return g_platform.renderer; }
+
+PixelSize designPixels() {
+    const ContentConfig& content = g_platform.content;
+    return {std::max(1, static_cast<int>(std::lround(content.width))),
+            std::max(1, static_cast<int>(std::lround(content.height)))};
+}
 
 Letterbox outputLetterbox() {
     int width = 0, height = 0;
@@ -212,7 +276,7 @@ Letterbox outputLetterbox() {
 void runWindowLoop() {
     if (!g_platform.started) return;
     const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
-    const Uint64 ticksPerFrame = ticksPerSecond / 60;
+    const Uint64 ticksPerFrame = ticksPerSecond / static_cast<Uint64>(g_platform.content.fps);
     const double msPerTick = 1000.0 / static_cast<double>(ticksPerSecond);
     Uint64 last = SDL_GetPerformanceCounter();
     Uint64 due = last + ticksPerFrame;

@@ -21,9 +21,12 @@ protected:
     // `folder` names the test's folder under the system's temporary one.
     explicit HeadlessPlatformTest(std::string folder) : folderName(std::move(folder)) {}
 
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { startHeadless(engine::ContentConfig{}); }
+    // A suite that lays its content out its own way starts with its own configuration.
+    static void startHeadless(const engine::ContentConfig& content) {
         engine::PlatformOptions options;
         options.headless = true;
+        options.content = content;
         ASSERT_TRUE(engine::startPlatform(options));
     }
     // Stopped again, so that the suites after this one find no platform, as when run alone.

@@ -3,7 +3,8 @@
 // lines centred one by one in their box, the size of a text without a box, text
 // colour and alpha, pictures and sprite frames (also from an @2x sheet), a missing
 // picture (told when it is made), the letterbox mapping of a window of another
-// shape, and the picture variant chosen for a display scale.
+// shape, the picture variant chosen for a display scale, and a game's own design
+// size and suffix table in place of the engine's.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/clock.h"
+#include "engine/console.h"
 #include "engine/display.h"
 #include "engine/platform.h"
 #include "platform_fixture.h"
@@ -482,6 +484,138 @@ TEST_F(RenderTest, DrawnPictureChangesWithTheScale) {
     expectColour(takeShot(dir), 360, 640, kRed, "at scale 1");
     engine::setDisplayScale(2);
     expectColour(takeShot(dir), 360, 640, kGreen, "at scale 2");
+}
+
+// ---- A game's own content configuration --------------------------------------------------
+
+// A design space half as wide as the engine's and a suffix table of other names,
+// scales and factors, given out of order, with one unusable entry and an unknown
+// scale mode that the platform replaces.
+engine::ContentConfig ownContent() {
+    engine::ContentConfig content;
+    content.width = 360;
+    content.height = 480;
+    content.scaleMode = "stretch";
+    content.fps = 30;
+    content.suffixes = {{"-uhd", 2.5f, 3}, {"", 2.0f, 2}, {"-hd", 1.25f, 2}};
+    return content;
+}
+
+class OwnContentTest : public RenderTest {
+protected:
+    // What the start put on the console, before any test's own capture began.
+    static std::vector<std::string>& startLines() {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    static void SetUpTestSuite() {
+        startLines().clear();
+        engine::console::setSink([](const std::string& line) { startLines().push_back(line); });
+        startHeadless(ownContent());
+        engine::console::setSink({});
+    }
+};
+
+TEST_F(OwnContentTest, PlatformRunsWithTheGivenValuesAndReplacesWhatItCannotUse) {
+    auto told = [](const std::string& line) {
+        return std::count(startLines().begin(), startLines().end(), line);
+    };
+    EXPECT_EQ(told("platform: unknown scale mode \"stretch\", using \"letterbox\""), 1);
+    EXPECT_EQ(told("platform: picture suffix \"\" with factor 2 left out"), 1);
+    const engine::ContentConfig& content = engine::contentConfig();
+    EXPECT_FLOAT_EQ(content.width, 360);
+    EXPECT_FLOAT_EQ(content.height, 480);
+    EXPECT_EQ(content.scaleMode, "letterbox");
+    EXPECT_EQ(content.fps, 30);
+    ASSERT_EQ(content.suffixes.size(), 2u);
+    EXPECT_EQ(content.suffixes[0].suffix, "-hd");
+    EXPECT_EQ(content.suffixes[1].suffix, "-uhd");
+}
+
+TEST_F(OwnContentTest, PictureVariantFollowsTheGivenSuffixes) {
+    struct Case {
+        std::vector<std::string> files;
+        float scale;
+        std::string drawn;
+    };
+    const Case cases[] = {
+        {{"a.png", "a-hd.png", "a-uhd.png"}, 1.0f, "a.png"},
+        {{"a.png", "a-hd.png", "a-uhd.png"}, 1.24f, "a.png"},
+        {{"a.png", "a-hd.png", "a-uhd.png"}, 1.25f, "a-hd.png"},
+        {{"a.png", "a-hd.png", "a-uhd.png"}, 2.49f, "a-hd.png"},
+        {{"a.png", "a-hd.png", "a-uhd.png"}, 2.5f, "a-uhd.png"},
+        {{"a.png", "a-hd.png"}, 4.0f, "a-hd.png"},           // no -uhd: the next smaller
+        {{"a.png", "a-uhd.png"}, 2.0f, "a.png"},             // -uhd is never taken below 2.5
+        {{"a.png", "a@2x.png", "a@4x.png"}, 3.0f, "a.png"},  // the engine's names are not the game's
+        {{"a-hd.png"}, 1.0f, "a.png"},                       // below 1.25 the base, even when missing
+    };
+    for (const Case& c : cases) {
+        fs::path folder = dir / ("case" + std::to_string(&c - cases));
+        for (const std::string& file : c.files) writeGrid(folder / "img" / file, 2, 2, {{kRed}});
+        engine::setAssetsDir(folder);
+        engine::setDisplayScale(c.scale);
+        EXPECT_EQ(engine::resolvePicture("img/a.png"), folder / "img" / c.drawn)
+            << "scale " << c.scale << " with " << c.files.size() << " files";
+    }
+}
+
+// The sheet of a suffix with factor 3 has every frame three times as large.
+TEST_F(OwnContentTest, SpriteFramesAreFoundByTheSuffixesFactor) {
+    writeGrid(dir / "img/sheet.png", 10, 10, {{kRed, kGreen}});
+    writeGrid(dir / "img/sheet-uhd.png", 30, 30, {{kCyan, kMagenta}});
+    auto sheet = engine::newImageSheet("img/sheet.png", 10, 10, 2);
+    struct Case {
+        float scale;
+        int frame;
+        Rgb colour;
+    };
+    const Case cases[] = {{1, 1, kRed}, {1, 2, kGreen}, {2.5f, 1, kCyan}, {2.5f, 2, kMagenta}};
+    for (const Case& c : cases) {
+        engine::resetStage();
+        engine::setDisplayScale(c.scale);
+        auto sprite = engine::newSprite(engine::sceneLayer(), sheet, {engine::Sequence{"all", 1, 2, {}, 400, 0}});
+        sprite->x = 180, sprite->y = 240, sprite->width = 100, sprite->height = 100;
+        sprite->frame = c.frame;
+        Shot shot = takeShot(dir);
+        SCOPED_TRACE("scale " + std::to_string(c.scale) + " frame " + std::to_string(c.frame));
+        expectColour(shot, 180 - 45, 240 - 45, c.colour, "frame corner");
+        expectColour(shot, 180 + 45, 240 + 45, c.colour, "opposite corner");
+        expectColour(shot, 180 + 55, 240, {}, "outside the frame");
+    }
+}
+
+// The screenshot, the letterbox and the taps all go by the given design size.
+TEST_F(OwnContentTest, DesignSizeShapesTheScreenshotAndTheLetterbox) {
+    writeGrid(dir / "img/red.png", 4, 4, {{kRed}});
+    auto corner = engine::newImage(engine::sceneLayer(), "img/red.png", 100, 100);
+    corner->x = 360, corner->y = 480;
+    Shot shot = takeShot(dir);
+    ASSERT_EQ(shot.width, 360);
+    ASSERT_EQ(shot.height, 480);
+    expectColour(shot, 350, 470, kRed, "the visible quarter of the far corner picture");
+
+    struct Case {
+        int width, height;
+        float outputX, outputY;
+        std::optional<engine::DesignPoint> design;
+    };
+    const Case cases[] = {
+        {360, 480, 359.5f, 479.5f, engine::DesignPoint{359.5f, 479.5f}},
+        {720, 1280, 360, 640, engine::DesignPoint{180, 240}},  // scale 2, bands of 160 px above and below
+        {720, 1280, 360, 159, std::nullopt},
+        {720, 1280, 0, 160, engine::DesignPoint{0, 0}},
+        {1080, 480, 360, 240, engine::DesignPoint{0, 240}},    // wide: bands of 360 px left and right
+        {1080, 480, 721, 240, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.outputX) +
+                     "," + std::to_string(c.outputY));
+        auto point = engine::designPointAt(engine::letterboxFor(c.width, c.height), c.outputX, c.outputY);
+        ASSERT_EQ(point.has_value(), c.design.has_value());
+        if (!point) continue;
+        EXPECT_NEAR(point->x, c.design->x, 0.01f);
+        EXPECT_NEAR(point->y, c.design->y, 0.01f);
+    }
 }
 
 } // namespace

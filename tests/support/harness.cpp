@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "config.h"
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/console.h"
@@ -36,6 +37,7 @@ GameHarness::GameHarness(const std::string& deviceLanguage) : documents(freshFol
         engine::PlatformOptions options;
         options.assetsDir = CROSSROADS_BINARY_DIR "/assets";
         options.headless = true;
+        options.content = game::config::content();
         g_platformStarted = engine::startPlatform(options);
     }
     engine::resetScenes();

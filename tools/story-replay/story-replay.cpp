@@ -10,6 +10,7 @@
 #include <string>
 
 #include "commands.h"
+#include "config.h"
 #include "engine/console.h"
 #include "engine/files.h"
 #include "engine/platform.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     engine::PlatformOptions platform;
     platform.headless = true;
     platform.assetsDir = CROSSROADS_ASSETS_DIR;
+    platform.content = game::config::content();
     std::string documents, language = "en_US", platformName, content;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

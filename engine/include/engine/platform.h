@@ -5,19 +5,47 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
+
+// A larger picture file beside the base one, "img/title@2x.png" for "img/title.png",
+// drawn once the display scale reaches `fromScale`. Its pixels are `factor` times
+// those of the base file in each direction, which is how a sprite sheet's frames
+// are found in it.
+struct PictureSuffix {
+    std::string suffix;
+    float fromScale = 1;
+    int factor = 2;
+};
+
+// What the content is laid out for, given by the game. The defaults are the
+// engine's own and what a platform started without a game's values runs with.
+struct ContentConfig {
+    float width = 720, height = 1280; // the design space, in design units
+    std::string scaleMode = "letterbox"; // the only one known: even scale, centred, black bands
+    int fps = 60;                        // the real-time loop's frame rate
+    std::vector<PictureSuffix> suffixes{{"@2x", 1.5f, 2}, {"@4x", 3.0f, 4}};
+};
 
 struct PlatformOptions {
     std::filesystem::path assetsDir;  // holds img/ and audio/
     bool headless = false;            // offscreen video, software renderer, no window
     int windowWidth = 540, windowHeight = 960;
     std::string title = "Crossroads";
+    ContentConfig content;
 };
 
 // Starts SDL, the renderer, fonts and audio. Answers false with a console line
 // when no renderer can be made. A second call changes nothing and answers true.
+// A value of `options.content` the platform cannot use is told on the console
+// and replaced by the engine's default: an unknown scale mode, a design size or
+// frame rate that is not positive, a suffix without a name or with a factor
+// below 2. The suffixes are taken in the order of their scales.
 bool startPlatform(const PlatformOptions& options);
+// The content configuration the platform runs with, after the replacements
+// above; the engine's defaults when no platform is started.
+const ContentConfig& contentConfig();
 // Safe to call when nothing was started, and more than once.
 void stopPlatform();
 const std::filesystem::path& assetsDir();
@@ -26,13 +54,16 @@ void setAssetsDir(const std::filesystem::path& dir);
 
 // Draws the stage into the window (or the offscreen target) and presents it.
 void drawFrame();
-// Renders the 720 x 1280 design space and writes it as a PNG.
+// Renders the design space at scale 1 (720 x 1280 by default) and writes it as a PNG.
 bool screenshot(const std::filesystem::path& png);
 
-// Runs the real-time loop at 60 fps until the window is closed or the app exits.
+// Runs the real-time loop at the content's frame rate until the window is closed
+// or the app exits.
 void runWindowLoop();
 
-// The display scale picks the picture variant: "@2x" from 1.5, "@4x" from 3.
+// The display scale picks the picture variant: the suffix with the largest
+// `fromScale` it reaches ("@2x" from 1.5, "@4x" from 3 by default), or the
+// largest existing one below that, else the base file.
 // It is the output's pixels per design unit, measured at start and whenever the
 // window changes size; setDisplayScale overrides it until the next change.
 void setDisplayScale(float scale);
@@ -41,7 +72,7 @@ float displayScale();
 std::filesystem::path resolvePicture(const std::string& path);
 
 // ---- Letterbox ----------------------------------------------------------------
-// The 720 x 1280 design space scaled evenly into an output of another shape,
+// The design space (720 x 1280 by default) scaled evenly into an output of another shape,
 // centred, with black bands where the shapes differ.
 struct Letterbox {
     float scale = 1;          // output pixels per design unit
