@@ -127,4 +127,11 @@ void RecordCopy::write(const Record& next) {
     read();
 }
 
+void RecordCopy::moveTo(int part) {
+    Record next = record;
+    next.count = 1;
+    next.part = part;
+    write(next);
+}
+
 } // namespace game

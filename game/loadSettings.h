@@ -46,6 +46,9 @@ struct RecordCopy {
     bool read();  // answers whether the file held a valid record
     // The write rule: all six entries from `next`, saveTable, read back.
     void write(const Record& next);
+    // The move step: the story goes to node `part` at line position 1; language
+    // and switches are copied. The one write of a node, the menu and the reset.
+    void moveTo(int part);
 };
 
 } // namespace game

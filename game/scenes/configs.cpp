@@ -171,10 +171,7 @@ struct Configs : engine::Scene {
     // both switches stay. With the sound on, onNext clicks a second time.
     void onReset() {
         clickRule(copy.record, click);
-        writeWith([](Record& r) {
-            r.count = 1;
-            r.part = 1;
-        });
+        copy.moveTo(1);
         dumpRecord(copy.record);
         backdrop().createBackground();
         onNext();

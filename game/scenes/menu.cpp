@@ -11,6 +11,7 @@
 #include "engine/scene.h"
 #include "engine/system.h"
 #include "loadSettings.h"
+#include "nodeNames.h"
 #include "scenes/controls.h"
 #include "scenes/screens.h"
 
@@ -33,9 +34,6 @@ constexpr std::array<Entry, 7> kChapterTwoEntries{{
     {14, 14, 21},
     {15, 15, 17},
 }};
-
-constexpr int kLastOfChapterOne = 15;
-bool inChapterOne(int part) { return part >= 1 && part <= kLastOfChapterOne; }
 
 struct Menu : engine::Scene {
     RecordCopy copy;
@@ -75,15 +73,6 @@ struct Menu : engine::Scene {
     void showMenu() { fadeInControls({playOne, playTwo, soonOne, soonTwo, soonThree, configs, exitButton}); }
 
     // ---- Handlers -------------------------------------------------------------
-    // The menu's write, the same as a node's move step: a new node always starts
-    // at line position 1.
-    void moveTo(int part) {
-        Record next = copy.record;
-        next.count = 1;
-        next.part = part;
-        copy.write(next);
-    }
-
     // The record is written before the change, because the node, its script and
     // its bank read it while they are loaded during that change.
     void enterNode(const std::string& scene) {
@@ -97,23 +86,23 @@ struct Menu : engine::Scene {
 
     void onPlayBtn() {
         clickRule(copy.record, click);
-        if (copy.record.part > kLastOfChapterOne) {
-            moveTo(1); // one save slot: the chapter-two position is given up
+        if (copy.record.part > kLastNodeOfChapterOne) {
+            copy.moveTo(1); // one save slot: the chapter-two position is given up
             backdrop().createBackground();
         }
         int target = inChapterOne(copy.record.part) ? copy.record.part : 1;
-        enterNode("scenes.novelP1.novelS" + std::to_string(target));
+        enterNode(nodeScene(target));
     }
 
     void onSoonBtn() {
         clickRule(copy.record, click);
         int target = copy.record.part;
         if (int entry = chapterTwoEntry(copy.record.part)) {
-            moveTo(entry);
+            copy.moveTo(entry);
             backdrop().createBackground();
             target = entry;
         }
-        enterNode("scenes.novelP2.novelS" + std::to_string(target));
+        enterNode(nodeScene(target));
     }
 
     void onConfigBtn() {

@@ -34,14 +34,8 @@ constexpr double kMenuFadeMs = 1800;
 constexpr double kUnfoldAfterBackMs = 2800, kEntryUnfoldAfterBackMs = 2000;
 
 constexpr const char* kMenuScene = "scenes.menu";
-constexpr int kLastNodeOfChapterOne = 15;
 
 } // namespace
-
-std::string nodeScene(int node) {
-    return std::string(node <= kLastNodeOfChapterOne ? "scenes.novelP1.novelS" : "scenes.novelP2.novelS") +
-           std::to_string(node);
-}
 
 std::string buttonFolder(int node, bool russian) {
     const char* chapter = node <= kLastNodeOfChapterOne ? "G1" : "G2";
@@ -237,20 +231,13 @@ void StoryNode::onChoice(std::size_t button) {
     else exitTo(choice.target);
 }
 
-void StoryNode::moveToNode(int target) {
-    Record next = copy.record;
-    next.count = 1;
-    next.part = target;
-    copy.write(next);
-}
-
 void StoryNode::exitTo(int target) {
     if (left) return;
     left = true;
     auto keep = shared_from_this(); // discarding our own scene must not end this call
     // The record first: the next node, its bank and its script read it while they
     // are loaded, as the change starts.
-    moveToNode(target);
+    copy.moveTo(target);
     engine::gotoScene(nodeScene(target), row.exitFade);
     engine::removeScene(nodeScene(row.node));
     engine::unloadModule(row.script);

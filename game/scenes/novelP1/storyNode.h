@@ -15,6 +15,7 @@
 #include "engine/display.h"
 #include "engine/scene.h"
 #include "loadSettings.h"
+#include "nodeNames.h"
 #include "scenes/partOne/dialogueScript.h"
 #include "scenes/text/lineBank.h"
 
@@ -73,8 +74,6 @@ struct NodeRow {
     bool hideOnBack = false; // the back button hides the whole screen at once
 };
 
-// "scenes.novelP1.novelS4", "scenes.novelP2.novelS40".
-std::string nodeScene(int node);
 // The folder of the choice-button pictures under "img/buttons/", by chapter and language.
 std::string buttonFolder(int node, bool russian);
 // The handler names a choice button may carry.
@@ -112,7 +111,6 @@ struct StoryNode : engine::Scene {
 
 private:
     bool ours() const { return copy.record.part == row.node; }
-    void moveToNode(int target);
     void exitTo(int target);
     void revealButtons();
     void switchOffClickBox();
