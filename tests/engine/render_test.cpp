@@ -320,31 +320,38 @@ TEST_F(RenderTest, PicturesAreStretchedTurnedAndFaded) {
     expectColour(shot, 360, 800, {128, 0, 0}, "half faded");
 }
 
+// A 100-unit sprite of `sheet` centred at (x, y), showing each case's frame at the
+// case's display scale, is filled with that frame's colour and nothing beyond.
+struct FrameCase {
+    float scale;
+    int frame;
+    Rgb colour;
+};
+void expectFramesDrawn(const fs::path& dir, const std::shared_ptr<const engine::ImageSheet>& sheet, int frames,
+                       int x, int y, std::initializer_list<FrameCase> cases) {
+    for (const FrameCase& c : cases) {
+        engine::resetStage();
+        engine::setDisplayScale(c.scale);
+        auto sprite =
+            engine::newSprite(engine::sceneLayer(), sheet, {engine::Sequence{"all", 1, frames, {}, 400, 0}});
+        sprite->x = static_cast<float>(x), sprite->y = static_cast<float>(y);
+        sprite->width = 100, sprite->height = 100;
+        sprite->frame = c.frame;
+        Shot shot = takeShot(dir);
+        SCOPED_TRACE("scale " + std::to_string(c.scale) + " frame " + std::to_string(c.frame));
+        expectColour(shot, x - 45, y - 45, c.colour, "frame corner");
+        expectColour(shot, x + 45, y + 45, c.colour, "opposite corner");
+        expectColour(shot, x + 55, y, {}, "outside the frame");
+    }
+}
+
 // Frames lie left to right, top to bottom; an @2x sheet has every frame twice as large.
 TEST_F(RenderTest, SpriteShowsItsFrameFromTheSheetForTheScale) {
     writeGrid(dir / "img/sheet.png", 10, 10, {{kRed, kGreen}, {kBlue, kYellow}});
     writeGrid(dir / "img/sheet@2x.png", 20, 20, {{kCyan, kMagenta}, {kWhite, kGrey}});
     auto sheet = engine::newImageSheet("img/sheet.png", 10, 10, 4);
-    struct Case {
-        float scale;
-        int frame;
-        Rgb colour;
-    };
-    const Case cases[] = {
-        {1, 1, kRed}, {1, 2, kGreen}, {1, 3, kBlue}, {1, 4, kYellow}, {2, 2, kMagenta}, {2, 3, kWhite},
-    };
-    for (const Case& c : cases) {
-        engine::resetStage();
-        engine::setDisplayScale(c.scale);
-        auto sprite = engine::newSprite(engine::sceneLayer(), sheet, {engine::Sequence{"all", 1, 4, {}, 400, 0}});
-        sprite->x = 360, sprite->y = 640, sprite->width = 100, sprite->height = 100;
-        sprite->frame = c.frame;
-        Shot shot = takeShot(dir);
-        SCOPED_TRACE("scale " + std::to_string(c.scale) + " frame " + std::to_string(c.frame));
-        expectColour(shot, 360 - 45, 640 - 45, c.colour, "frame corner");
-        expectColour(shot, 360 + 45, 640 + 45, c.colour, "opposite corner");
-        expectColour(shot, 360 + 55, 640, {}, "outside the frame");
-    }
+    expectFramesDrawn(dir, sheet, 4, 360, 640,
+                      {{1, 1, kRed}, {1, 2, kGreen}, {1, 3, kBlue}, {1, 4, kYellow}, {2, 2, kMagenta}, {2, 3, kWhite}});
 }
 
 TEST_F(RenderTest, MissingPictureIsToldOnceAndTheRestIsDrawn) {
@@ -564,24 +571,7 @@ TEST_F(OwnContentTest, SpriteFramesAreFoundByTheSuffixesFactor) {
     writeGrid(dir / "img/sheet.png", 10, 10, {{kRed, kGreen}});
     writeGrid(dir / "img/sheet-uhd.png", 30, 30, {{kCyan, kMagenta}});
     auto sheet = engine::newImageSheet("img/sheet.png", 10, 10, 2);
-    struct Case {
-        float scale;
-        int frame;
-        Rgb colour;
-    };
-    const Case cases[] = {{1, 1, kRed}, {1, 2, kGreen}, {2.5f, 1, kCyan}, {2.5f, 2, kMagenta}};
-    for (const Case& c : cases) {
-        engine::resetStage();
-        engine::setDisplayScale(c.scale);
-        auto sprite = engine::newSprite(engine::sceneLayer(), sheet, {engine::Sequence{"all", 1, 2, {}, 400, 0}});
-        sprite->x = 180, sprite->y = 240, sprite->width = 100, sprite->height = 100;
-        sprite->frame = c.frame;
-        Shot shot = takeShot(dir);
-        SCOPED_TRACE("scale " + std::to_string(c.scale) + " frame " + std::to_string(c.frame));
-        expectColour(shot, 180 - 45, 240 - 45, c.colour, "frame corner");
-        expectColour(shot, 180 + 45, 240 + 45, c.colour, "opposite corner");
-        expectColour(shot, 180 + 55, 240, {}, "outside the frame");
-    }
+    expectFramesDrawn(dir, sheet, 2, 180, 240, {{1, 1, kRed}, {1, 2, kGreen}, {2.5f, 1, kCyan}, {2.5f, 2, kMagenta}});
 }
 
 // The screenshot, the letterbox and the taps all go by the given design size.
