@@ -12,14 +12,14 @@ namespace {
 
 const std::vector<int> kAllScales = {1, 2, 4};
 
-SDL_Color colour(const Context& ctx, const std::string& spec) {
-    std::string hex = spec;
+SDL_Color colour(const Context& ctx, const std::string& wanted) {
+    std::string hex = wanted;
     const json& palette = ctx.table.at("palette");
     if (!hex.empty() && hex[0] != '#') {
-        if (!palette.contains(hex)) throw AssetError("no colour \"" + spec + "\" in the palette");
+        if (!palette.contains(hex)) throw AssetError("no colour \"" + wanted + "\" in the palette");
         hex = palette.at(hex).get<std::string>();
     }
-    if (hex.size() != 7 && hex.size() != 9) throw AssetError("colour \"" + spec + "\" is not #RRGGBB or #RRGGBBAA");
+    if (hex.size() != 7 && hex.size() != 9) throw AssetError("colour \"" + wanted + "\" is not #RRGGBB or #RRGGBBAA");
     auto byte = [&](size_t at) { return static_cast<Uint8>(std::stoi(hex.substr(at, 2), nullptr, 16)); };
     return {byte(1), byte(3), byte(5), hex.size() == 9 ? byte(7) : Uint8{255}};
 }
@@ -45,23 +45,23 @@ Values paletteValues(const Context& ctx, int width, int height) {
     return v;
 }
 
-Lettering letteringFrom(const Context& ctx, const json& spec, Lettering l) {
-    if (spec.contains("face")) l.face = faceByName(spec["face"]);
-    if (spec.contains("ink")) l.ink = colour(ctx, spec["ink"]);
-    if (spec.contains("box")) {
-        const json& box = spec["box"];
+Lettering letteringFrom(const Context& ctx, const json& style, Lettering l) {
+    if (style.contains("face")) l.face = faceByName(style["face"]);
+    if (style.contains("ink")) l.ink = colour(ctx, style["ink"]);
+    if (style.contains("box")) {
+        const json& box = style["box"];
         l.x = box.at(0);
         l.y = box.at(1);
         l.width = box.at(2);
         l.height = box.at(3);
     }
-    l.maxSize = spec.value("maxSize", l.maxSize);
-    l.minSize = spec.value("minSize", l.minSize);
-    l.maxLines = spec.value("maxLines", l.maxLines);
-    l.lineGap = spec.value("lineGap", l.lineGap);
-    l.align = spec.value("align", l.align);
-    l.hand = spec.value("hand", l.hand);
-    l.seed = spec.value("seed", l.seed);
+    l.maxSize = style.value("maxSize", l.maxSize);
+    l.minSize = style.value("minSize", l.minSize);
+    l.maxLines = style.value("maxLines", l.maxLines);
+    l.lineGap = style.value("lineGap", l.lineGap);
+    l.align = style.value("align", l.align);
+    l.hand = style.value("hand", l.hand);
+    l.seed = style.value("seed", l.seed);
     return l;
 }
 
@@ -73,18 +73,18 @@ struct PictureSpec {
     std::optional<Lettering> words;
 };
 
-void addPicture(Context& ctx, std::vector<Job>& jobs, PictureSpec spec) {
+void addPicture(Context& ctx, std::vector<Job>& jobs, PictureSpec item) {
     // Pixels drawn over the three variants (1 + 4 + 16 times the 1x size).
-    double weight = static_cast<double>(spec.width) * spec.height * 21.0 + (spec.words ? 2e5 : 0);
-    jobs.push_back({spec.name.string(), weight, [&ctx, spec] {
+    double weight = static_cast<double>(item.width) * item.height * 21.0 + (item.words ? 2e5 : 0);
+    jobs.push_back({item.name.string(), weight, [&ctx, item] {
                         std::optional<LetteringFit> fit;
-                        if (spec.words) {
-                            fit = fitLettering(*spec.words);
-                            if (fit->size < spec.words->minSize) ++ctx.tally.smallLabels;
+                        if (item.words) {
+                            fit = fitLettering(*item.words);
+                            if (fit->size < item.words->minSize) ++ctx.tally.smallLabels;
                         }
-                        savePictureVariants(ctx, spec.name, spec.scales, [&](int scale) {
-                            Surface picture = renderSvg(spec.svg, spec.width, spec.height, scale, spec.name.string());
-                            if (fit) drawLettering(picture.get(), *spec.words, *fit, scale);
+                        savePictureVariants(ctx, item.name, item.scales, [&](int scale) {
+                            Surface picture = renderSvg(item.svg, item.width, item.height, scale, item.name.string());
+                            if (fit) drawLettering(picture.get(), *item.words, *fit, scale);
                             return picture;
                         });
                     }});
@@ -196,19 +196,19 @@ void addPictureJobs(Context& ctx, std::vector<Job>& jobs) {
         std::vector<int> scales = row.value("scales", kAllScales);
 
         for (const auto& [lang, file] : names) {
-            PictureSpec spec;
-            spec.name = file;
-            spec.width = width;
-            spec.height = height;
-            spec.scales = scales;
-            spec.svg = expand(templateText(svgFile), values, svgFile + " for " + file.string());
+            PictureSpec item;
+            item.name = file;
+            item.width = width;
+            item.height = height;
+            item.scales = scales;
+            item.svg = expand(templateText(svgFile), values, svgFile + " for " + file.string());
             if (row.contains("words")) {
                 const json& words = row["words"];
                 Lettering l = letteringFrom(ctx, words, base);
                 l.words = words.at(lang.empty() ? "text" : lang).get<std::string>();
-                spec.words = l;
+                item.words = l;
             }
-            addPicture(ctx, jobs, std::move(spec));
+            addPicture(ctx, jobs, std::move(item));
         }
     }
 }
