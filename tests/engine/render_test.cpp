@@ -455,13 +455,27 @@ TEST(Letterbox, DesignSpaceIsCentredAndScaledEvenly) {
 
 // ---- Picture variants -------------------------------------------------------------------------
 
+// For each case, a fresh assets folder holding `files` in `folder`: at the case's
+// display scale the picture "<folder>/a.png" is drawn from the file `drawn`.
+struct VariantCase {
+    std::vector<std::string> files;
+    float scale;
+    std::string drawn;
+};
+template <std::size_t N>
+void expectVariantsResolved(const fs::path& dir, const std::string& folder, const VariantCase (&cases)[N]) {
+    for (const VariantCase& c : cases) {
+        fs::path assets = dir / ("case" + std::to_string(&c - cases));
+        for (const std::string& file : c.files) writeGrid(assets / folder / file, 2, 2, {{kRed}});
+        engine::setAssetsDir(assets);
+        engine::setDisplayScale(c.scale);
+        EXPECT_EQ(engine::resolvePicture(folder + "/a.png"), assets / folder / c.drawn)
+            << "scale " << c.scale << " with " << c.files.size() << " files";
+    }
+}
+
 TEST_F(RenderTest, PictureVariantFollowsTheScaleAndFallsBackToWhatExists) {
-    struct Case {
-        std::vector<std::string> files;
-        float scale;
-        std::string drawn;
-    };
-    const Case cases[] = {
+    const VariantCase cases[] = {
         {{"a.png", "a@2x.png", "a@4x.png"}, 1.0f, "a.png"},
         {{"a.png", "a@2x.png", "a@4x.png"}, 1.49f, "a.png"},
         {{"a.png", "a@2x.png", "a@4x.png"}, 1.5f, "a@2x.png"},
@@ -473,14 +487,7 @@ TEST_F(RenderTest, PictureVariantFollowsTheScaleAndFallsBackToWhatExists) {
         {{"a.png"}, 3.0f, "a.png"},
         {{"a@2x.png"}, 1.0f, "a.png"},              // below 1.5 the base, even when missing
     };
-    for (const Case& c : cases) {
-        fs::path folder = dir / ("case" + std::to_string(&c - cases));
-        for (const std::string& file : c.files) writeGrid(folder / "img/buttons" / file, 2, 2, {{kRed}});
-        engine::setAssetsDir(folder);
-        engine::setDisplayScale(c.scale);
-        EXPECT_EQ(engine::resolvePicture("img/buttons/a.png"), folder / "img/buttons" / c.drawn)
-            << "scale " << c.scale << " with " << c.files.size() << " files";
-    }
+    expectVariantsResolved(dir, "img/buttons", cases);
 }
 
 TEST_F(RenderTest, DrawnPictureChangesWithTheScale) {
@@ -540,12 +547,7 @@ TEST_F(OwnContentTest, PlatformRunsWithTheGivenValuesAndReplacesWhatItCannotUse)
 }
 
 TEST_F(OwnContentTest, PictureVariantFollowsTheGivenSuffixes) {
-    struct Case {
-        std::vector<std::string> files;
-        float scale;
-        std::string drawn;
-    };
-    const Case cases[] = {
+    const VariantCase cases[] = {
         {{"a.png", "a-hd.png", "a-uhd.png"}, 1.0f, "a.png"},
         {{"a.png", "a-hd.png", "a-uhd.png"}, 1.24f, "a.png"},
         {{"a.png", "a-hd.png", "a-uhd.png"}, 1.25f, "a-hd.png"},
@@ -556,14 +558,7 @@ TEST_F(OwnContentTest, PictureVariantFollowsTheGivenSuffixes) {
         {{"a.png", "a@2x.png", "a@4x.png"}, 3.0f, "a.png"},  // the engine's names are not the game's
         {{"a-hd.png"}, 1.0f, "a.png"},                       // below 1.25 the base, even when missing
     };
-    for (const Case& c : cases) {
-        fs::path folder = dir / ("case" + std::to_string(&c - cases));
-        for (const std::string& file : c.files) writeGrid(folder / "img" / file, 2, 2, {{kRed}});
-        engine::setAssetsDir(folder);
-        engine::setDisplayScale(c.scale);
-        EXPECT_EQ(engine::resolvePicture("img/a.png"), folder / "img" / c.drawn)
-            << "scale " << c.scale << " with " << c.files.size() << " files";
-    }
+    expectVariantsResolved(dir, "img", cases);
 }
 
 // The sheet of a suffix with factor 3 has every frame three times as large.
