@@ -1,6 +1,6 @@
-// What the title, menu, options and language screens share: controls built
-// hidden at their places, tap listeners bound to the screen that owns them, the
-// click rule and the fade-in of a screen's controls.
+// What the screens share: controls built hidden at their places, tap listeners
+// bound to the screen that owns them (story nodes too), the click rule and the
+// fade-in of a screen's controls.
 #pragma once
 
 #include <initializer_list>

@@ -6,6 +6,7 @@
 #include "engine/ads.h"
 #include "engine/clock.h"
 #include "engine/console.h"
+#include "scenes/controls.h"
 #include "scenes/createSubj.h"
 #include "tween.h"
 
@@ -80,14 +81,6 @@ std::shared_ptr<LineBank> loadBankAfterShell(const NodeRow& row) {
 StoryNode::StoryNode(const NodeRow& nodeRow)
     : row(nodeRow), bank(loadBankAfterShell(nodeRow)), script(engine::require<DialogueScript>(nodeRow.script)) {}
 
-engine::TapListener StoryNode::listener(void (StoryNode::*handler)()) {
-    // A listener keeps the operation of the node that set it up, and never the
-    // node itself: the screen holding the listener belongs to the node.
-    return [owner = weak_from_this(), this, handler] {
-        if (auto alive = owner.lock()) (this->*handler)();
-    };
-}
-
 // ---- Build ----------------------------------------------------------------------
 
 void StoryNode::create(engine::Group& group) {
@@ -135,7 +128,7 @@ void StoryNode::create(engine::Group& group) {
     // A node that the record does not name takes no step on its story area.
     if (ours()) {
         if (script) clickBox->addTapListener([step = script] { step->changeAlpha(); });
-        if (row.entryNode) clickBox->addTapListener(listener(&StoryNode::checkEnd));
+        if (row.entryNode) clickBox->addTapListener(onTap(*this, &StoryNode::checkEnd));
     }
     engine::after(kEndTestAfterBuildMs, weak_from_this(), [this] { checkEnd(); });
 }
@@ -149,10 +142,10 @@ void StoryNode::show(engine::Phase phase) {
     if (row.entryNode) showNovel();
     else engine::after(kShowNovelAfterDidMs, weak_from_this(), [this] { showNovel(); });
 
-    backButton->addTapListener(listener(&StoryNode::onBackBtn));
+    backButton->addTapListener(onTap(*this, &StoryNode::onBackBtn));
     // The script's step was put on the click box at build, so every tap steps the
     // line first and then runs the end test, which sees the position just written.
-    if (!row.entryNode) clickBox->addTapListener(listener(&StoryNode::checkEnd));
+    if (!row.entryNode) clickBox->addTapListener(onTap(*this, &StoryNode::checkEnd));
     for (std::size_t i = 0; i < buttons.size(); ++i)
         buttons[i]->addTapListener([owner = weak_from_this(), this, i] {
             if (auto alive = owner.lock()) onChoice(i);

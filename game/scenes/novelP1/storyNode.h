@@ -114,7 +114,6 @@ private:
     void exitTo(int target);
     void revealButtons();
     void switchOffClickBox();
-    engine::TapListener listener(void (StoryNode::*handler)());
 
     bool ended = false; // the end test has ended the node in this visit
     bool left = false;  // an exit (forward or back) has been taken; there is at most one

@@ -13,6 +13,7 @@
 #include "engine/display.h"
 #include "engine/scene.h"
 #include "loadSettings.h"
+#include "scenes/controls.h"
 #include "scenes/novelP1/storyNode.h"
 
 namespace game {
@@ -49,9 +50,7 @@ struct ChapterTwoComing : engine::Scene {
 
     void show(engine::Phase phase) override {
         if (phase != engine::Phase::Did) return;
-        backButton->addTapListener([owner = weak_from_this(), this] {
-            if (auto alive = owner.lock()) onBackBtn();
-        });
+        backButton->addTapListener(onTap(*this, &ChapterTwoComing::onBackBtn));
     }
 
     void onBackBtn() {
