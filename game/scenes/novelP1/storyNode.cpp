@@ -89,11 +89,8 @@ void StoryNode::create(engine::Group& group) {
     // Russian whenever langRu is 1, whatever langEn holds.
     const bool russian = copy.record.langRu == 1;
 
-    backButton = engine::newImage(group, russian ? "img/buttons/backRU.png" : "img/buttons/back.png", kBackWidth,
-                                  kBackHeight);
-    backButton->x = kBackPlace.x;
-    backButton->y = kBackPlace.y;
-    backButton->alpha = 0;
+    backButton = hiddenPicture(group, russian ? "img/buttons/backRU.png" : "img/buttons/back.png", kBackWidth,
+                               kBackHeight, kBackPlace.x, kBackPlace.y);
 
     if (row.tallerText) cast().createBSubjects(group);
     else cast().createSubjects(group);
@@ -112,10 +109,8 @@ void StoryNode::create(engine::Group& group) {
         buttons.push_back(std::move(button));
     }
 
-    clickBox = engine::newImage(group, "img/backgrounds/clickBox.png", kClickBoxWidth, kClickBoxHeight);
-    clickBox->x = kClickBoxPlace.x;
-    clickBox->y = kClickBoxPlace.y;
-    clickBox->alpha = 0;
+    clickBox = hiddenPicture(group, "img/backgrounds/clickBox.png", kClickBoxWidth, kClickBoxHeight, kClickBoxPlace.x,
+                             kClickBoxPlace.y);
 
     // After the click box, so that the lines lie on top of it.
     if (bank) {
