@@ -1,7 +1,6 @@
 // story-replay end to end: the game in a child process, driven line by line
 // through a pipe, answering every command before it reads the next.
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,26 +8,18 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "replayProcess.h"
+#include "support/harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using replay::ReplayProcess;
 
-fs::path freshFolder() {
-    static std::atomic<int> counter{0};
-    auto dir = fs::temp_directory_path() /
-               ("crossroads-replay-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 struct Replay : ::testing::Test {
-    fs::path documents = freshFolder();
+    fs::path documents = testing_support::freshFolder();
     void TearDown() override { fs::remove_all(documents); }
 
     std::vector<std::string> options(const std::string& language = "en_US") const {

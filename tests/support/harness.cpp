@@ -21,6 +21,7 @@ namespace testing_support {
 
 namespace {
 bool g_platformStarted = false;
+} // namespace
 
 std::filesystem::path freshFolder() {
     static std::atomic<int> counter{0};
@@ -30,7 +31,6 @@ std::filesystem::path freshFolder() {
     std::filesystem::create_directories(dir);
     return dir;
 }
-} // namespace
 
 GameHarness::GameHarness(const std::string& deviceLanguage) : documents(freshFolder()) {
     if (!g_platformStarted) {

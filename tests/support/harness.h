@@ -58,6 +58,9 @@ struct GameHarness {
     void stubScene(const std::string& name);
 };
 
+// A new empty folder under the system's temporary folder, unique to this process.
+std::filesystem::path freshFolder();
+
 // Loads a record straight into a holder-free value, for assertions.
 game::Record rec(int langRu, int music, int sound, int langEn, int count, int part);
 
