@@ -8,7 +8,7 @@
 #include "engine/scene.h"
 #include "scenes/createSubj.h"
 #include "scenes/novelP1/nodesOne.h"
-#include "scenes/partOne/dialogueScript.h"
+#include "scenes/story/dialogueScript.h"
 #include "scenes/partOne/speakersOne.h"
 #include "scenes/text/textOne.h"
 #include "storyFixture.h"

@@ -6,7 +6,7 @@
 #include "engine/clock.h"
 #include "engine/scene.h"
 #include "main.h"
-#include "scenes/text/lineBank.h"
+#include "scenes/story/lineBank.h"
 #include "scenes/text/textOne.h"
 #include "storyFixture.h"
 

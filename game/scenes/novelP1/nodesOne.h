@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "scenes/novelP1/storyNode.h"
+#include "scenes/story/storyNode.h"
 
 namespace game {
 

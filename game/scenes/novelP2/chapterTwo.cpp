@@ -14,7 +14,7 @@
 #include "engine/scene.h"
 #include "loadSettings.h"
 #include "scenes/controls.h"
-#include "scenes/novelP1/storyNode.h"
+#include "scenes/story/storyNode.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "scenes/partOne/dialogueScript.h"
+#include "scenes/story/dialogueScript.h"
 
 namespace game {
 

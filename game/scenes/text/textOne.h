@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "scenes/text/lineBank.h"
+#include "scenes/story/lineBank.h"
 
 namespace game {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "loadSettings.h"
-#include "scenes/text/lineBank.h"
+#include "scenes/story/lineBank.h"
 
 namespace game {
 

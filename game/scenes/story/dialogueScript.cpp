@@ -1,6 +1,6 @@
 // The dialogue script: parsing the compact speaker tables, the redraw and the
 // tap step with its write of the line position.
-#include "scenes/partOne/dialogueScript.h"
+#include "scenes/story/dialogueScript.h"
 
 #include <algorithm>
 #include <charconv>

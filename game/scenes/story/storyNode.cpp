@@ -1,5 +1,5 @@
 // The story node: its screen, its start and resume, its end test, its exits.
-#include "scenes/novelP1/storyNode.h"
+#include "scenes/story/storyNode.h"
 
 #include "animation.h"
 #include "config.h"
@@ -37,6 +37,33 @@ constexpr double kUnfoldAfterBackMs = 2800, kEntryUnfoldAfterBackMs = 2000;
 constexpr const char* kMenuScene = "scenes.menu";
 
 } // namespace
+
+NodeRow nodeRow(const ChapterModules& chapter, int node, const std::string& bank, int parts,
+                const std::string& script, int lines, int endBound, EndKind kind, int next,
+                const std::vector<ChoiceButton>& buttons, Places places, double exitFade, Refresh refresh, int face,
+                int name, bool tallerText, bool entryNode, bool earlyEnd, bool ads, bool hideOnBack,
+                std::vector<Place> own) {
+    return {.node = node,
+            .bank = chapter.banks + bank,
+            .bankParts = parts,
+            .script = chapter.scripts + script,
+            .lines = lines,
+            .endBound = endBound,
+            .kind = kind,
+            .buttons = buttons,
+            .places = places,
+            .ownPlaces = std::move(own),
+            .next = next,
+            .exitFade = exitFade,
+            .refresh = refresh,
+            .firstFace = face,
+            .firstName = name,
+            .tallerText = tallerText,
+            .entryNode = entryNode,
+            .earlyEnd = earlyEnd,
+            .ads = ads,
+            .hideOnBack = hideOnBack};
+}
 
 std::string buttonFolder(int node, bool russian) {
     const char* chapter = node <= kLastNodeOfChapterOne ? "G1" : "G2";

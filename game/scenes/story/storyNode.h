@@ -1,5 +1,5 @@
-// The story node: one scene type for all 64 nodes, driven by one row of node
-// parameters. A node builds its screen (back button, cast, choice buttons parked
+// The story node: one scene type for all 64 nodes of both chapters, driven by
+// one row of node parameters. A node builds its screen (back button, cast, choice buttons parked
 // off-screen, click box, its bank's lines), starts or resumes its lines, lets its
 // dialogue script step them on every tap, ends at its end bound with its choice
 // buttons or its automatic advance, and goes back to the menu by its back button.
@@ -16,8 +16,8 @@
 #include "engine/scene.h"
 #include "loadSettings.h"
 #include "nodeNames.h"
-#include "scenes/partOne/dialogueScript.h"
-#include "scenes/text/lineBank.h"
+#include "scenes/story/dialogueScript.h"
+#include "scenes/story/lineBank.h"
 
 namespace game {
 
@@ -73,6 +73,21 @@ struct NodeRow {
     bool ads = false;       // starts the advertising service at build, asks for a rewarded video at "did"
     bool hideOnBack = false; // the back button hides the whole screen at once
 };
+
+// The modules of one chapter's banks and scripts lie under these prefixes.
+struct ChapterModules {
+    const char* banks;   // "scenes.text." or "scenes.textTwo."
+    const char* scripts; // "scenes.partOne." or "scenes.partTwo."
+};
+
+// One row of a chapter's node table, in the order of its columns; the bank and
+// the script are named within their chapter's folders. `own` gives the places of
+// a row whose places are Places::Own.
+NodeRow nodeRow(const ChapterModules& chapter, int node, const std::string& bank, int parts,
+                const std::string& script, int lines, int endBound, EndKind kind, int next,
+                const std::vector<ChoiceButton>& buttons, Places places, double exitFade, Refresh refresh, int face,
+                int name, bool tallerText, bool entryNode, bool earlyEnd, bool ads, bool hideOnBack,
+                std::vector<Place> own = {});
 
 // The folder of the choice-button pictures under "img/buttons/", by chapter and language.
 std::string buttonFolder(int node, bool russian);

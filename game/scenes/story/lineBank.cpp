@@ -1,6 +1,6 @@
 // The line bank: reading a bank's content file, building its lines into a node's
 // screen in the record's language, and the display operations by line number.
-#include "scenes/text/lineBank.h"
+#include "scenes/story/lineBank.h"
 
 #include <algorithm>
 #include <charconv>
