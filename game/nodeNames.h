@@ -1,4 +1,5 @@
-// The names under which the story nodes are registered, by chapter.
+// The names under which the story nodes, their banks and their scripts are
+// registered, by chapter.
 #pragma once
 
 #include <string>
@@ -13,6 +14,16 @@ inline bool inChapterOne(int part) { return part >= 1 && part <= kLastNodeOfChap
 inline std::string nodeScene(int node) {
     return std::string(node <= kLastNodeOfChapterOne ? "scenes.novelP1.novelS" : "scenes.novelP2.novelS") +
            std::to_string(node);
+}
+
+// A node's line bank and dialogue script lie in its chapter's folders:
+// "scenes.text.TextTen" / "scenes.textTwo.TextOneG2", "scenes.partOne.instrOne" /
+// "scenes.partTwo.instrSixteen".
+inline std::string bankModule(int node, const std::string& bank) {
+    return (node <= kLastNodeOfChapterOne ? "scenes.text." : "scenes.textTwo.") + bank;
+}
+inline std::string scriptModule(int node, const std::string& script) {
+    return (node <= kLastNodeOfChapterOne ? "scenes.partOne." : "scenes.partTwo.") + script;
 }
 
 } // namespace game

@@ -8,6 +8,7 @@
 #include "main.h"
 #include "scenes/story/lineBank.h"
 #include "scenes/text/textOne.h"
+#include "scenes/textTwo/textTwo.h"
 #include "storyFixture.h"
 
 namespace story_testing {
@@ -16,14 +17,54 @@ namespace {
 using game::BankRow;
 using game::LineBank;
 
-const std::map<std::string, int> kLinesOfBank{
-    {"TextOne", 39},   {"TextTwo", 32},   {"TextThree", 32}, {"TextFour", 41}, {"TextFive", 34},
-    {"TextSix", 60},   {"TextSeven", 9},  {"TextEight", 26}, {"TextNine", 26}, {"TextTen", 8},
+// Every bank of both chapters: its number of lines and the nodes that play it.
+struct BankFacts {
+    int lines;
+    std::vector<int> nodes;
+};
+const std::map<std::string, BankFacts> kBanks{
+    {"TextOne", {39, {1}}},
+    {"TextTwo", {32, {2}}},
+    {"TextThree", {32, {3}}},
+    {"TextFour", {41, {4}}},
+    {"TextFive", {34, {5}}},
+    {"TextSix", {60, {6}}},
+    {"TextSeven", {9, {7}}},
+    {"TextEight", {26, {8}}},
+    {"TextNine", {26, {9}}},
+    {"TextTen", {8, {10, 11, 12, 13, 14, 15}}},
+    {"TextOneG2", {9, {16, 17, 18, 19, 20, 21}}},
+    {"TextTwoG2", {18, {22}}},
+    {"TextThreeG2", {4, {23, 24, 25}}},
+    {"TextFourG2", {8, {26, 27}}},
+    {"TextFiveG2", {16, {28, 29}}},
+    {"TextSixG2", {3, {30, 31, 32}}},
+    {"TextSevenG2", {6, {33}}},
+    {"TextEightG2", {4, {34, 35}}},
+    {"TextNineG2", {26, {36}}},
+    {"TextTenG2", {8, {37, 38}}},
+    {"TextElevenG2", {6, {39}}},
+    {"TextTvelweG2", {13, {40}}},
+    {"TextThirteenG2", {5, {41}}},
+    {"TextFourteenG2", {5, {42}}},
+    {"TextFifteenG2", {4, {43}}},
+    {"TextSixteenG2", {16, {44}}},
+    {"TextSeventeenG2", {8, {45, 46, 47, 48, 49, 50}}},
+    {"TextEighteenG2", {11, {51}}},
+    {"TextNineteenG2", {6, {52}}},
+    {"TextTwentyG2", {6, {53}}},
+    {"TextTwentyOneG2", {4, {54}}},
+    {"TextTwentyTwoG2", {10, {55}}},
+    {"TextTwentyThreeG2", {21, {56, 57, 58, 59, 60, 61}}},
+    {"TextTwentyFourG2", {8, {62}}},
+    {"TextTwentyFiveG2", {11, {63}}},
+    {"TextTwentySixG2", {14, {64}}},
 };
 
 const BankRow& bankRow(const std::string& name) {
-    for (const auto& row : game::chapterOneBanks())
-        if (row.name == name) return row;
+    for (const auto* rows : {&game::chapterOneBanks(), &game::chapterTwoBanks()})
+        for (const auto& row : *rows)
+            if (row.name == name) return row;
     throw std::runtime_error("no bank " + name);
 }
 
@@ -54,22 +95,40 @@ struct LineBankTest : StoryTest {
     }
 };
 
-TEST_F(LineBankTest, BuildsEveryLineHiddenAndStackedInTheRecordsLanguage) {
-    for (const auto& [name, lines] : kLinesOfBank) {
-        for (Lang lang : {Lang::En, Lang::Ru}) {
-            SCOPED_TRACE(name + (lang == Lang::Ru ? " in Russian" : " in English"));
-            auto group = engine::newGroup(engine::sceneLayer());
-            auto bank = load(bankRow(name), lang);
-            buildAll(*bank, *group);
+TEST(LineBanks, EveryBankOfBothChaptersIsDefinedUnderItsOwnName) {
+    std::size_t rows = 0;
+    for (const auto* chapter : {&game::chapterOneBanks(), &game::chapterTwoBanks()}) {
+        rows += chapter->size();
+        for (const auto& row : *chapter) {
+            ASSERT_EQ(kBanks.count(row.name), 1u) << row.name;
+            const std::string folder = kBanks.at(row.name).nodes.front() <= 15 ? "scenes.text." : "scenes.textTwo.";
+            EXPECT_EQ(row.module, folder + row.name);
+            EXPECT_EQ(row.contentFile, "text/" + row.name + ".json");
+        }
+    }
+    EXPECT_EQ(rows, kBanks.size());
+    EXPECT_EQ(bankRow("TextTvelweG2").module, "scenes.textTwo.TextTvelweG2") << "the twelfth, spelt so";
+}
 
-            ASSERT_EQ(bank->lineCount(), lines);
-            ASSERT_EQ(group->children.size(), static_cast<std::size_t>(lines)) << "one text per line, one language";
-            for (int n = 1; n <= lines; ++n) {
-                auto text = bank->line(n);
-                ASSERT_TRUE(text) << "line " << n;
-                EXPECT_EQ(text->words, fixtureLine(name, n, lang));
-                EXPECT_EQ(text->alpha, 0.f) << "line " << n << " is built hidden";
-                EXPECT_EQ(group->children[n - 1], text) << "line " << n << " lies above the lines before it";
+TEST_F(LineBankTest, BuildsEveryLineHiddenAndStackedInTheRecordsLanguageForEachOfItsNodes) {
+    for (const auto& [name, bankFacts] : kBanks) {
+        for (int node : bankFacts.nodes) {
+            for (Lang lang : {Lang::En, Lang::Ru}) {
+                SCOPED_TRACE(name + " for node " + std::to_string(node) + (lang == Lang::Ru ? " in Russian" : " in English"));
+                const int lines = bankFacts.lines;
+                auto group = engine::newGroup(engine::sceneLayer());
+                auto bank = load(bankRow(name), lang, node);
+                buildAll(*bank, *group);
+
+                ASSERT_EQ(bank->lineCount(), lines);
+                ASSERT_EQ(group->children.size(), static_cast<std::size_t>(lines)) << "one text per line, one language";
+                for (int n = 1; n <= lines; ++n) {
+                    auto text = bank->line(n);
+                    ASSERT_TRUE(text) << "line " << n;
+                    EXPECT_EQ(text->words, nodeLine(node, n, lang));
+                    EXPECT_EQ(text->alpha, 0.f) << "line " << n << " is built hidden";
+                    EXPECT_EQ(group->children[n - 1], text) << "line " << n << " lies above the lines before it";
+                }
             }
         }
     }
@@ -87,12 +146,13 @@ TEST_F(LineBankTest, EachBuildPartMakesItsOwnRangeOfLines) {
         {"TextFour", {{1, 10}, {11, 20}, {21, 30}, {31, 41}}},
         {"TextFive", {{1, 10}, {11, 20}, {21, 34}}},
         {"TextSix", {{1, 10}, {11, 20}, {21, 30}, {31, 40}, {41, 50}, {51, 60}}},
+        {"TextSixG2", {{1, 3}}}, // its one part, subOne, builds all of it
     };
     for (const auto& [name, parts] : ranges) {
         ASSERT_EQ(bankRow(name).parts.size(), parts.size()) << name;
         for (std::size_t k = 1; k <= parts.size(); ++k) {
             SCOPED_TRACE(name + " " + game::buildPartNames()[k - 1]);
-            auto bank = load(bankRow(name));
+            auto bank = load(bankRow(name), Lang::En, kBanks.at(name).nodes.front());
             bank->buildPart(static_cast<int>(k), *screen);
             for (int n = 1; n <= bank->lineCount(); ++n) {
                 const bool inRange = n >= parts[k - 1].first && n <= parts[k - 1].second;
@@ -125,14 +185,15 @@ TEST_F(LineBankTest, StepsAcrossTheBoundariesOfBuildParts) {
 
 TEST_F(LineBankTest, NumbersThatNameNoLineChangeNothing) {
     game.wait(1000); // the backdrop's own fades are over
-    // A bank built whole, and the three built in parts (L + 1 is 42, 35 and 61).
-    for (const char* name : {"TextTen", "TextFour", "TextFive", "TextSix"}) {
+    // Banks built whole, and those built in parts (L + 1 is 42, 35, 61 and 4).
+    for (const char* name : {"TextTen", "TextFour", "TextFive", "TextSix", "TextOneG2", "TextSixG2", "TextFifteenG2",
+                             "TextTwentySixG2"}) {
         SCOPED_TRACE(name);
-        auto bank = load(bankRow(name));
+        auto bank = load(bankRow(name), Lang::En, kBanks.at(name).nodes.front());
         buildAll(*bank, *screen);
         bank->showWords(1);
         const int L = bank->lineCount();
-        ASSERT_EQ(L, kLinesOfBank.at(name));
+        ASSERT_EQ(L, kBanks.at(name).lines);
         const std::vector<std::pair<std::string, std::function<void()>>> calls{
             {"enterWords(0)", [&] { bank->enterWords(0); }},
             {"enterWords(L + 1)", [&] { bank->enterWords(L + 1); }},
@@ -157,30 +218,72 @@ TEST_F(LineBankTest, NumbersThatNameNoLineChangeNothing) {
     }
 }
 
-// TextTen has no variant lines: the six last nodes of chapter one build the
-// same eight lines, in the language of the record, with the fixture words and
-// with the real ones.
-TEST_F(LineBankTest, TextTenBuildsTheSameLinesForEachOfItsNodes) {
+// TextTen, TextSeventeenG2 and TextTwentyThreeG2 have no variant lines: each of
+// their six nodes builds the same lines, in the language of the record, with
+// the fixture words and with the real ones.
+TEST_F(LineBankTest, BanksWithoutVariantLinesBuildTheSameLinesForEachOfTheirNodes) {
     for (const auto& content : {kFixtureContent, kRealContent}) {
         game::setContentDir(content);
-        for (Lang lang : {Lang::En, Lang::Ru}) {
-            std::vector<std::string> ofNodeTen;
-            for (int node = 10; node <= 15; ++node) {
-                SCOPED_TRACE(content.string() + ", node " + std::to_string(node) +
-                             (lang == Lang::Ru ? " in Russian" : " in English"));
-                auto group = engine::newGroup(engine::sceneLayer());
-                auto bank = load(bankRow("TextTen"), lang, node);
-                bank->createAllText(*group);
-                ASSERT_EQ(group->children.size(), 8u);
-                std::vector<std::string> words;
-                for (int n = 1; n <= 8; ++n) words.push_back(bank->line(n)->words);
-                if (node == 10) ofNodeTen = words;
-                EXPECT_EQ(words, ofNodeTen);
-                if (content == kFixtureContent) {
-                    for (int n = 1; n <= 8; ++n) EXPECT_EQ(words[n - 1], fixtureLine("TextTen", n, lang));
+        for (const char* name : {"TextTen", "TextSeventeenG2", "TextTwentyThreeG2"}) {
+            if (content == kRealContent && std::string(name).ends_with("G2")) continue; // chapter two's words are to come
+            const BankFacts& bankFacts = kBanks.at(name);
+            for (Lang lang : {Lang::En, Lang::Ru}) {
+                std::vector<std::string> ofTheFirst;
+                for (int node : bankFacts.nodes) {
+                    SCOPED_TRACE(content.string() + ", " + name + " for node " + std::to_string(node) +
+                                 (lang == Lang::Ru ? " in Russian" : " in English"));
+                    auto group = engine::newGroup(engine::sceneLayer());
+                    auto bank = load(bankRow(name), lang, node);
+                    bank->createAllText(*group);
+                    ASSERT_EQ(group->children.size(), static_cast<std::size_t>(bankFacts.lines));
+                    std::vector<std::string> words;
+                    for (int n = 1; n <= bankFacts.lines; ++n) words.push_back(bank->line(n)->words);
+                    if (node == bankFacts.nodes.front()) ofTheFirst = words;
+                    EXPECT_EQ(words, ofTheFirst);
+                    if (content == kFixtureContent) {
+                        for (int n = 1; n <= bankFacts.lines; ++n) EXPECT_EQ(words[n - 1], fixtureLine(name, n, lang));
+                    }
                 }
             }
         }
+    }
+}
+
+// Alternative nodes of one bank see their own variant lines, and a bank that
+// is loaded for a node it does not serve builds no text for them.
+TEST_F(LineBankTest, ChapterTwoVariantLinesFollowTheNodeInTheRecord) {
+    struct Case {
+        const char* bank;
+        int part;
+        Lang lang;
+        std::vector<int> varying; // the line numbers that name no line for a node outside the bank
+    };
+    const Case cases[] = {
+        {"TextOneG2", 19, Lang::En, {9}},         {"TextOneG2", 16, Lang::Ru, {9}},
+        {"TextOneG2", 22, Lang::En, {9}},         {"TextThreeG2", 24, Lang::En, {1}},
+        {"TextEightG2", 35, Lang::Ru, {1, 2, 3, 4}}, {"TextEightG2", 36, Lang::En, {1, 2, 3, 4}},
+        {"TextTenG2", 38, Lang::En, {1}},         {"TextSixG2", 29, Lang::En, {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.bank) + " with part " + std::to_string(c.part));
+        const BankFacts& bankFacts = kBanks.at(c.bank);
+        const bool served =
+            std::find(bankFacts.nodes.begin(), bankFacts.nodes.end(), c.part) != bankFacts.nodes.end();
+        auto group = engine::newGroup(engine::sceneLayer());
+        auto bank = load(bankRow(c.bank), c.lang, c.part);
+        buildAll(*bank, *group);
+        ASSERT_EQ(bank->lineCount(), bankFacts.lines);
+        for (int n = 1; n <= bankFacts.lines; ++n) {
+            const bool varies = std::find(c.varying.begin(), c.varying.end(), n) != c.varying.end();
+            if (varies && !served) {
+                EXPECT_EQ(bank->line(n), nullptr) << "line " << n;
+                continue;
+            }
+            ASSERT_TRUE(bank->line(n)) << "line " << n;
+            EXPECT_EQ(bank->line(n)->words, fixtureLine(c.bank, n, c.lang, varies ? c.part : 0));
+        }
+        EXPECT_EQ(group->children.size(),
+                  static_cast<std::size_t>(bankFacts.lines) - (served ? 0 : c.varying.size()));
     }
 }
 
@@ -276,12 +379,14 @@ TEST_F(LineBankTest, ABrokenContentFileIsReportedByNameAndGivesNoLines) {
 
 TEST_F(LineBankTest, TheRealContentGivesEveryBankItsLinesInBothLanguages) {
     game::setContentDir(kRealContent);
-    for (const auto& [name, lines] : kLinesOfBank) {
+    for (const auto& [name, bankFacts] : kBanks) {
+        if (name.ends_with("G2")) continue; // chapter two's words are to come
+        const int lines = bankFacts.lines;
         for (Lang lang : {Lang::En, Lang::Ru}) {
             SCOPED_TRACE(name + (lang == Lang::Ru ? " in Russian" : " in English"));
             game.clearConsole();
             auto group = engine::newGroup(engine::sceneLayer());
-            auto bank = load(bankRow(name), lang);
+            auto bank = load(bankRow(name), lang, bankFacts.nodes.front());
             buildAll(*bank, *group);
             EXPECT_TRUE(game.console.empty()) << game.console.front();
             ASSERT_EQ(bank->lineCount(), lines);

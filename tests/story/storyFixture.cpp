@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
 
 #include "animation.h"
 #include "engine/scene.h"
 #include "main.h"
-#include "scenes/novelP1/nodesOne.h"
+#include "support/theStory.h"
 
 namespace story_testing {
 
@@ -30,8 +33,39 @@ game::Record at(int node, int count, Lang lang) {
     return testing_support::rec(ru, 1, 1, 1 - ru, count, node);
 }
 
-std::string fixtureLine(const std::string& bank, int n, Lang lang) {
-    return bank + (lang == Lang::Ru ? " строка " : " line ") + std::to_string(n);
+std::string fixtureLine(const std::string& bank, int n, Lang lang, int variant) {
+    std::string words = bank + (lang == Lang::Ru ? " строка " : " line ") + std::to_string(n);
+    if (variant) words += (lang == Lang::Ru ? " для " : " for ") + std::to_string(variant);
+    return words;
+}
+
+std::string nodeLine(int node, int n, Lang lang) {
+    // The lines that vary by node in the fixture banks, as the banks of the story vary.
+    static const std::map<std::string, std::set<int>> kVariantLines{
+        {"TextOneG2", {9}}, {"TextThreeG2", {1}}, {"TextFourG2", {1}}, {"TextFiveG2", {1}},
+        {"TextSixG2", {1}}, {"TextEightG2", {1, 2, 3, 4}}, {"TextTenG2", {1}},
+    };
+    const std::string& module = facts(node).bank;
+    const std::string bank = module.substr(module.rfind('.') + 1);
+    const auto varying = kVariantLines.find(bank);
+    const bool variant = varying != kVariantLines.end() && varying->second.count(n) > 0;
+    return fixtureLine(bank, n, lang, variant ? node : 0);
+}
+
+int faceOfLine(int node, int n) {
+    std::vector<int> faces;
+    std::istringstream table(facts(node).speakers);
+    for (std::string entry; table >> entry;) {
+        const auto x = entry.find('x');
+        const int count = x == std::string::npos ? 1 : std::stoi(entry.substr(x + 1));
+        faces.insert(faces.end(), static_cast<std::size_t>(count), std::stoi(entry.substr(0, x)));
+    }
+    return faces.at(static_cast<std::size_t>(n - 1));
+}
+
+std::string friendOf(int face) {
+    static const std::array<const char*, 6> kFriends{"Alex", "Julie", "Muni", "Den", "Doni", "Wil"};
+    return kFriends.at(static_cast<std::size_t>(face - 1) / 3);
 }
 
 std::vector<int> Screen::faces() const {
@@ -95,14 +129,19 @@ StoryTest::StoryTest() {
 void StoryTest::enter(int node, int count, Lang lang) { enterWith(at(node, count, lang), node); }
 
 void StoryTest::enterWith(const game::Record& saved, int node) {
-    const auto scene = game::nodeScene(node);
-    // A test may leave a node by entering another, or enter the node that is on
-    // screen, which the engine would not build again. Every way out of a node
-    // discards its script and bank, so the node is entered with neither loaded.
-    if (engine::currentSceneName() == scene) engine::removeScene(scene);
-    const auto& row = game::chapterOneNodes().at(static_cast<std::size_t>(node - 1));
-    engine::unloadModule(row.script);
-    engine::unloadModule(row.bank);
+    const std::string& scene = facts(node).scene;
+    // A test leaves the node on screen by entering another (or the same one,
+    // which the engine would not build again). It leaves it as a forward exit
+    // does, dropping its scene, script and bank, so that every node is entered
+    // with none of them loaded, as in play.
+    for (const NodeFacts& shown : theStory())
+        if (shown.scene == engine::currentSceneName()) {
+            engine::removeScene(shown.scene);
+            engine::unloadModule(shown.script);
+            engine::unloadModule(shown.bank);
+        }
+    engine::unloadModule(facts(node).script);
+    engine::unloadModule(facts(node).bank);
     game.writeRecord(saved);
     game::backdrop().closeForNovel();
     engine::removeHidden();

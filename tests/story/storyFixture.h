@@ -1,7 +1,8 @@
 // The story tests' fixture: a whole game on the virtual clock with the small
-// fixture content (every chapter-one bank with its real number of lines, each
-// line naming its bank and number, "TextOne line 3" / "TextOne строка 3"), a way
-// into a node as the menu takes it, and a look at what the player sees.
+// fixture content (every bank of both chapters with its real number of lines,
+// each line naming its bank and number, "TextOne line 3" / "TextOne строка 3",
+// a variant line its node too, "TextOneG2 line 9 for 16"), a way into a node as
+// the menu takes it, and a look at what the player sees.
 #pragma once
 
 #include <filesystem>
@@ -34,8 +35,18 @@ enum class Lang { En, Ru };
 // The record of a player at `node`, line position `count`, music and sound on.
 game::Record at(int node, int count, Lang lang = Lang::En);
 
-// The words of line n of a fixture bank, as the record's language builds them.
-std::string fixtureLine(const std::string& bank, int n, Lang lang = Lang::En);
+// The words of line n of a fixture bank, as the record's language builds them;
+// for a variant line, the words of node `variant`.
+std::string fixtureLine(const std::string& bank, int n, Lang lang = Lang::En, int variant = 0);
+
+// The fixture words of line n as node `node` shows them: its bank's line, or,
+// for a line that varies by node in the fixture, that node's own words.
+std::string nodeLine(int node, int n, Lang lang = Lang::En);
+
+// The face of line n of a node, from its speaker table, and the English name of
+// a face's friend: faces 1-3 Alex, 4-6 Julie, 7-9 Muni, 10-12 Den, 13-15 Doni, 16-18 Wil.
+int faceOfLine(int node, int n);
+std::string friendOf(int face);
 
 // One drawn object, with its effective alpha and its centre in design units.
 struct Seen {
@@ -66,7 +77,7 @@ struct StoryTest : ::testing::Test {
 
     StoryTest();
 
-    // As the menu's chapter-one play button does it: the record names the node
+    // As the menu's play buttons do it: the record names the node
     // (written here as a mover or an earlier visit would have left it), the paper
     // folds away, the hidden scenes go, and an 800 ms fade leads into the node.
     void enter(int node, int count, Lang lang = Lang::En);

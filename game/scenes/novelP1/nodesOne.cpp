@@ -7,8 +7,6 @@
 // background range (1 | 2-6 | 7-9 | 10-15 | 16-).
 #include "scenes/novelP1/nodesOne.h"
 
-#include <utility>
-
 namespace game {
 
 namespace {
@@ -31,48 +29,35 @@ std::vector<ChoiceButton> intoChapterTwo(int entry) {
     return {{"b14", "onSlThreeBtn", entry}, {"b15", "onSlThreeBtn", entry}};
 }
 
-// The table's yes / no columns.
-constexpr bool yes = true, no = false;
-// The text background: createSubjects or createBSubjects.
-constexpr bool ordinary = false, taller = true;
-// The back button: leaves the screen as it is, or hides it at once.
-constexpr bool keep = false;
-
-constexpr ChapterModules kChapterOne{"scenes.text.", "scenes.partOne."};
-
-template <class... Columns>
-NodeRow node(Columns&&... columns) {
-    return nodeRow(kChapterOne, std::forward<Columns>(columns)...);
-}
-
 } // namespace
 
 const std::vector<NodeRow>& chapterOneNodes() {
     using enum EndKind;
     using enum Places;
     using enum Refresh;
+    using namespace columns;
     // parts: 0 builds with createAllText, else the number of build parts. next: the
     // node an automatic advance goes on to; the automatic advances have no buttons,
     // and their places are never used. face, name: line 1 on a fresh start. back:
     // what the back button does to the screen.
     static const std::vector<NodeRow> rows{
         // clang-format off
-        //   node bank         parts script           L   T   kind    next buttons                 places              fade refresh face name text      entry early ads back
-        node(1,  "TextOne",   0,    "instrOne",      39, 39, Choice, 0,   kButtonsOfOne,          Two,                600, OnExit, 10,  4,   ordinary, yes,  yes,  no, keep),
-        node(2,  "TextTwo",   0,    "instrTwo",      32, 33, Choice, 0,   kButtonsOfTwoAndThree,  ThreeMiddleWaiting, 600, None,   16,  5,   ordinary, no,   yes,  yes, keep),
-        node(3,  "TextThree", 0,    "instrThree",    32, 33, Choice, 0,   kButtonsOfTwoAndThree,  ThreeMiddleWaiting, 600, None,   13,  1,   ordinary, no,   no,   yes, keep),
-        node(4,  "TextFour",  4,    "instrFour",     41, 42, Auto,   7,   kNoButtons,             Two,                600, OnExit, 4,   6,   ordinary, no,   yes,  yes, keep),
-        node(5,  "TextFive",  3,    "instrFive",     34, 35, Auto,   7,   kNoButtons,             Two,                600, OnExit, 1,   2,   ordinary, no,   no,   yes, keep),
-        node(6,  "TextSix",   6,    "instrSix",      60, 61, Auto,   7,   kNoButtons,             Two,                600, OnExit, 16,  5,   ordinary, no,   no,   yes, keep),
-        node(7,  "TextSeven", 0,    "instrSeven",    9,  9,  Choice, 0,   kButtonsOfSeven,        TwoLowered,         600, None,   7,   3,   taller,   no,   no,   no, keep),
-        node(8,  "TextEight", 0,    "instrEight",    26, 26, Choice, 0,   kButtonsOfEightAndNine, Six,                600, OnExit, 4,   6,   taller,   no,   no,   yes, keep),
-        node(9,  "TextNine",  0,    "instrNine",     26, 26, Choice, 0,   kButtonsOfEightAndNine, Six,                600, OnExit, 4,   6,   taller,   no,   no,   yes, keep),
-        node(10, "TextTen",   0,    "instrTen",      8,  8,  Choice, 0,   intoChapterTwo(19),     Two,                800, OnExit, 1,   2,   ordinary, no,   yes,  yes, keep),
-        node(11, "TextTen",   0,    "instrEleven",   8,  8,  Choice, 0,   intoChapterTwo(20),     Two,                800, OnExit, 7,   3,   ordinary, no,   yes,  yes, keep),
-        node(12, "TextTen",   0,    "instrTwelve",   8,  8,  Choice, 0,   intoChapterTwo(16),     Two,                800, OnExit, 10,  4,   ordinary, no,   yes,  yes, keep),
-        node(13, "TextTen",   0,    "instrThirteen", 8,  8,  Choice, 0,   intoChapterTwo(18),     Two,                800, OnExit, 4,   6,   ordinary, no,   yes,  yes, keep),
-        node(14, "TextTen",   0,    "instrFourteen", 8,  8,  Choice, 0,   intoChapterTwo(21),     Two,                800, OnExit, 16,  5,   ordinary, no,   yes,  yes, keep),
-        node(15, "TextTen",   0,    "instrFifteen",  8,  8,  Choice, 0,   intoChapterTwo(17),     Two,                800, OnExit, 13,  1,   ordinary, no,   yes,  yes, keep),
+        //      node bank         parts script           L   T   kind    next buttons                 places              fade refresh face name text      entry early ads back
+        nodeRow(1,  "TextOne",   0,    "instrOne",      39, 39, Choice, 0,   kButtonsOfOne,          Two,                600, OnExit, 10,  4,   ordinary, yes,  yes,  no, keep),
+        nodeRow(2,  "TextTwo",   0,    "instrTwo",      32, 33, Choice, 0,   kButtonsOfTwoAndThree,  ThreeMiddleWaiting, 600, None,   16,  5,   ordinary, no,   yes,  yes, keep),
+        nodeRow(3,  "TextThree", 0,    "instrThree",    32, 33, Choice, 0,   kButtonsOfTwoAndThree,  ThreeMiddleWaiting, 600, None,   13,  1,   ordinary, no,   no,   yes, keep),
+        nodeRow(4,  "TextFour",  4,    "instrFour",     41, 42, Auto,   7,   kNoButtons,             Two,                600, OnExit, 4,   6,   ordinary, no,   yes,  yes, keep),
+        nodeRow(5,  "TextFive",  3,    "instrFive",     34, 35, Auto,   7,   kNoButtons,             Two,                600, OnExit, 1,   2,   ordinary, no,   no,   yes, keep),
+        nodeRow(6,  "TextSix",   6,    "instrSix",      60, 61, Auto,   7,   kNoButtons,             Two,                600, OnExit, 16,  5,   ordinary, no,   no,   yes, keep),
+        nodeRow(7,  "TextSeven", 0,    "instrSeven",    9,  9,  Choice, 0,   kButtonsOfSeven,        TwoLowered,         600, None,   7,   3,   taller,   no,   no,   no, keep),
+        nodeRow(8,  "TextEight", 0,    "instrEight",    26, 26, Choice, 0,   kButtonsOfEightAndNine, Six,                600, OnExit, 4,   6,   taller,   no,   no,   yes, keep),
+        nodeRow(9,  "TextNine",  0,    "instrNine",     26, 26, Choice, 0,   kButtonsOfEightAndNine, Six,                600, OnExit, 4,   6,   taller,   no,   no,   yes, keep),
+        nodeRow(10, "TextTen",   0,    "instrTen",      8,  8,  Choice, 0,   intoChapterTwo(19),     Two,                800, OnExit, 1,   2,   ordinary, no,   yes,  yes, keep),
+        nodeRow(11, "TextTen",   0,    "instrEleven",   8,  8,  Choice, 0,   intoChapterTwo(20),     Two,                800, OnExit, 7,   3,   ordinary, no,   yes,  yes, keep),
+        nodeRow(12, "TextTen",   0,    "instrTwelve",   8,  8,  Choice, 0,   intoChapterTwo(16),     Two,                800, OnExit, 10,  4,   ordinary, no,   yes,  yes, keep),
+        nodeRow(13, "TextTen",   0,    "instrThirteen", 8,  8,  Choice, 0,   intoChapterTwo(18),     Two,                800, OnExit, 4,   6,   ordinary, no,   yes,  yes, keep),
+        nodeRow(14, "TextTen",   0,    "instrFourteen", 8,  8,  Choice, 0,   intoChapterTwo(21),     Two,                800, OnExit, 16,  5,   ordinary, no,   yes,  yes, keep),
+        nodeRow(15, "TextTen",   0,    "instrFifteen",  8,  8,  Choice, 0,   intoChapterTwo(17),     Two,                800, OnExit, 13,  1,   ordinary, no,   yes,  yes, keep),
         // clang-format on
     };
     return rows;

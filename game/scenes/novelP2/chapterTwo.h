@@ -1,4 +1,4 @@
-// Chapter two: registers the scenes "scenes.novelP2.novelS16" .. "scenes.novelP2.novelS64".
+// Chapter two: registers the line banks, dialogue scripts and story nodes 16 to 64.
 #pragma once
 
 namespace game {

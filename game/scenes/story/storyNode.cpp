@@ -38,15 +38,15 @@ constexpr const char* kMenuScene = "scenes.menu";
 
 } // namespace
 
-NodeRow nodeRow(const ChapterModules& chapter, int node, const std::string& bank, int parts,
+NodeRow nodeRow(int node, const std::string& bank, int parts,
                 const std::string& script, int lines, int endBound, EndKind kind, int next,
                 const std::vector<ChoiceButton>& buttons, Places places, double exitFade, Refresh refresh, int face,
                 int name, bool tallerText, bool entryNode, bool earlyEnd, bool ads, bool hideOnBack,
                 std::vector<Place> own) {
     return {.node = node,
-            .bank = chapter.banks + bank,
+            .bank = bankModule(node, bank),
             .bankParts = parts,
-            .script = chapter.scripts + script,
+            .script = scriptModule(node, script),
             .lines = lines,
             .endBound = endBound,
             .kind = kind,

@@ -74,16 +74,18 @@ struct NodeRow {
     bool hideOnBack = false; // the back button hides the whole screen at once
 };
 
-// The modules of one chapter's banks and scripts lie under these prefixes.
-struct ChapterModules {
-    const char* banks;   // "scenes.text." or "scenes.textTwo."
-    const char* scripts; // "scenes.partOne." or "scenes.partTwo."
-};
+// The words of the node tables' yes / no columns.
+namespace columns {
+constexpr bool yes = true, no = false;
+constexpr bool ordinary = false, taller = true; // the text background: createSubjects or createBSubjects
+constexpr bool keep = false, hide = true;       // what the back button does to the screen
+constexpr double none = 0;                      // the exit fade of a node that makes no forward exit
+} // namespace columns
 
 // One row of a chapter's node table, in the order of its columns; the bank and
-// the script are named within their chapter's folders. `own` gives the places of
-// a row whose places are Places::Own.
-NodeRow nodeRow(const ChapterModules& chapter, int node, const std::string& bank, int parts,
+// the script are named within the node's chapter's folders. `own` gives the
+// places of a row whose places are Places::Own.
+NodeRow nodeRow(int node, const std::string& bank, int parts,
                 const std::string& script, int lines, int endBound, EndKind kind, int next,
                 const std::vector<ChoiceButton>& buttons, Places places, double exitFade, Refresh refresh, int face,
                 int name, bool tallerText, bool entryNode, bool earlyEnd, bool ads, bool hideOnBack,
