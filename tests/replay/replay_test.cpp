@@ -145,6 +145,35 @@ TEST_F(Replay, APlayThroughSavesEveryTapAndTheBackButtonWritesNothing) {
     EXPECT_EQ(values(game.ask("record")), (std::vector<int>{0, 1, 1, 1, 4, 1}));
 }
 
+TEST_F(Replay, FromChapterOnesLastNodeIntoChapterTwoAndOnToNodeTwentyTwo) {
+    // A player saved at node 12 with its two buttons up: both lead to node 16,
+    // which Den opens and which goes on by itself to node 22 after line 9.
+    {
+        std::ofstream saved(documents / "settings.json");
+        saved << R"([{"langRu":0},{"music":1},{"sound":1},{"langEn":1},{"count":9},{"part":12}])";
+    }
+    ReplayProcess game(options());
+    reachMenu(game);
+    EXPECT_EQ(game.ask("tap 360 250"), "tap hit"); // chapter one resumes node 12
+    game.ask("wait 3000");
+    EXPECT_EQ(game.ask("scene"), "scene scenes.novelP1.novelS12");
+    EXPECT_EQ(game.ask("tap 450 1024"), "tap hit"); // its second button
+    EXPECT_EQ(values(game.ask("record")), (std::vector<int>{0, 1, 1, 1, 1, 16}));
+    game.ask("wait 3000");
+    EXPECT_EQ(game.ask("scene"), "scene scenes.novelP2.novelS16");
+    auto drawn = game.askAll("dump");
+    EXPECT_TRUE(has(drawn, "image img/subjects/4-1.png 450 320 363 423 1.00 0")) << "Den opens chapter two";
+    EXPECT_TRUE(has(drawn, "text \"Den\" 370 530 327.27 90 1.00"));
+    EXPECT_TRUE(has(drawn, "image img/backgrounds/backgroundFive.jpg 360 640 720 1280 1.00 0"));
+    for (int tap = 1; tap <= 10; ++tap) EXPECT_EQ(game.ask("tap 360 1000"), "tap hit") << tap;
+    EXPECT_EQ(values(game.ask("record")), (std::vector<int>{0, 1, 1, 1, 1, 22}));
+    game.ask("wait 2000");
+    EXPECT_EQ(game.ask("scene"), "scene scenes.novelP2.novelS22");
+    drawn = game.askAll("dump");
+    EXPECT_TRUE(has(drawn, "image img/subjects/2-3.png 450 320 363 423 1.00 0")) << "Julie opens node 22";
+    EXPECT_EQ(game.finish(), 0);
+}
+
 TEST_F(Replay, ShotWritesTheDesignSpaceAsA720By1280Png) {
     ReplayProcess game(options());
     game.ask("wait 3000");

@@ -80,9 +80,12 @@ struct StoryNodeTest : StoryTest {
     // After a back button: the paper slides back to the centre, unfolds `unfoldAfter`
     // ms after the tap, the menu is shown and the record is what it was.
     void expectTheWayBackToTheMenu(double unfoldAfter, const std::optional<std::string>& saved) {
-        game.wait(1600);
+        game.wait(1790);
         EXPECT_FLOAT_EQ(game::backdrop().paper->x, 360) << "the paper slides back to the centre";
-        game.wait(unfoldAfter - 1600 - 20);
+        EXPECT_TRUE(engine::isChangingScene()) << "the fade to the menu takes 1800 ms";
+        game.wait(20);
+        EXPECT_FALSE(engine::isChangingScene());
+        game.wait(unfoldAfter - 1810 - 20);
         EXPECT_FALSE(game::backdrop().paper->isPlaying());
         game.wait(40);
         EXPECT_TRUE(game::backdrop().paper->isPlaying()) << "the paper unfolds";
