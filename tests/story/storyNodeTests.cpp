@@ -432,6 +432,23 @@ TEST_F(StoryNodeTest, AnAutomaticAdvanceHappensOnceHoweverManyEndTestsRun) {
     EXPECT_EQ(record(), at(51, 1));
 }
 
+TEST_F(StoryNodeTest, AnEndTestThatComesAfterTheNodeWasLeftChangesNothing) {
+    // Node 22 resumed with its buttons up shows them at its showNovel, 1200 ms
+    // after the entry; a choice before its 1800 ms end test leaves that test to
+    // come during the change to node 23.
+    enter(22, 19);
+    game.wait(1300);
+    ASSERT_TRUE(buttonsUp(22));
+    ASSERT_TRUE(tapButton(22, 0));
+    const auto moved = game.recordFileId();
+    game.wait(600);
+    EXPECT_EQ(record(), at(23, 1));
+    EXPECT_EQ(game.recordFileId(), moved);
+    game.wait(kUntilPlaying);
+    expectFirstLine(23);
+    EXPECT_TRUE(buttonsDown(23));
+}
+
 // ---- Exits ------------------------------------------------------------------
 
 TEST_F(StoryNodeTest, EveryExitWritesItsTargetAndTheNextNodeStartsAtItsFirstLine) {
