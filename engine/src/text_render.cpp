@@ -270,6 +270,11 @@ void drawText(const DrawnObject& drawn, const Text& text, const Letterbox& box) 
     SDL_FRect target{box.left + (drawn.x - boxWidth / 2) * box.scale, box.top + (drawn.y - boxHeight / 2) * box.scale,
                      static_cast<float>(picture.width) * text.xScale,
                      static_cast<float>(picture.height) * text.yScale};
+    // Its texture, not its box, decides: a word wider than the box stands out of it.
+    if (drawn.rotation == 0 && box.scale > 0 &&
+        !inDesignSpace(((target.x - box.left) + target.w / 2) / box.scale, ((target.y - box.top) + target.h / 2) / box.scale,
+                       target.w / box.scale, target.h / box.scale, 0))
+        return;
     SDL_SetTextureAlphaMod(picture.texture,
                            static_cast<Uint8>(std::lround(std::clamp(drawn.alpha, 0.0f, 1.0f) * 255.0f)));
     if (drawn.rotation == 0) {
