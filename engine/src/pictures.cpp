@@ -86,7 +86,7 @@ struct File {
     // The decoder that takes a file writes what follows `step` and then sets it to
     // Decoded; the frame thread reads them only once it has seen Decoded.
     std::atomic<Step> step = Step::Unasked;
-    SDL_Surface* pixels = nullptr; // ARGB8888, from Decoded until the upload ends
+    SDL_Surface* pixels = nullptr; // as decoded, from Decoded until the upload ends
     std::string error;             // why it would not load
     bool opaque = false, empty = false;
     // The frame thread's alone.
@@ -106,34 +106,45 @@ Decoders g_decoders;
 std::unordered_map<std::string, std::unique_ptr<File>> g_files; // by the full path
 
 // Every pixel's alpha: opaque when none lets anything through, empty when all do.
-void scanAlpha(const SDL_Surface& argb, bool& opaque, bool& empty) {
-    opaque = empty = true;
-    for (int y = 0; y < argb.h && (opaque || empty); ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb.pixels) + y * argb.pitch);
-        for (int x = 0; x < argb.w; ++x) {
-            const Uint32 alpha = row[x] >> 24;
-            opaque = opaque && alpha == 0xff;
+// A format without alpha is opaque.
+void scanAlpha(const SDL_Surface& pixels, bool& opaque, bool& empty) {
+    const Uint32 mask = pixels.format->Amask;
+    opaque = true, empty = false;
+    if (mask == 0 || pixels.format->BytesPerPixel != 4) return;
+    empty = true;
+    for (int y = 0; y < pixels.h && (opaque || empty); ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels.pixels) + y * pixels.pitch);
+        for (int x = 0; x < pixels.w; ++x) {
+            const Uint32 alpha = row[x] & mask;
+            opaque = opaque && alpha == mask;
             empty = empty && alpha == 0;
         }
     }
 }
 
+// Plain 24- and 32-bit pixels go to the texture as they were decoded, converted a
+// slice at a time on the way, so that a picture is never held twice over in full.
+// A palette or a colour key is left to SDL's own conversion here.
+bool convertsOnUpload(const SDL_Surface& pixels) {
+    return !pixels.format->palette && !SDL_HasColorKey(const_cast<SDL_Surface*>(&pixels)) &&
+           (pixels.format->BytesPerPixel == 3 || pixels.format->BytesPerPixel == 4);
+}
+
 // On a decoder thread or the frame thread; touches no SDL state but the file's own
 // surfaces (SDL keeps its error text per thread).
 void decode(File& file) {
-    SDL_Surface* pixels = nullptr;
-    std::string error;
-    bool opaque = false, empty = false;
-    if (SDL_Surface* loaded = IMG_Load(file.name.c_str())) {
-        pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-        if (pixels) scanAlpha(*pixels, opaque, empty);
-        else error = SDL_GetError();
-        // A picture without one visible pixel is never drawn: its pixels can go now.
-        if (pixels && empty) SDL_FreeSurface(pixels), pixels = nullptr;
-    } else {
-        error = IMG_GetError();
+    SDL_Surface* pixels = IMG_Load(file.name.c_str());
+    std::string error = pixels ? "" : IMG_GetError();
+    if (pixels && !convertsOnUpload(*pixels)) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(pixels);
+        pixels = converted;
+        if (!pixels) error = SDL_GetError();
     }
+    bool opaque = false, empty = false;
+    if (pixels) scanAlpha(*pixels, opaque, empty);
+    // A picture without one visible pixel is never drawn: its pixels can go now.
+    if (pixels && empty) SDL_FreeSurface(pixels), pixels = nullptr;
     std::lock_guard<std::mutex> hold(g_decoders.lock);
     file.pixels = pixels;
     file.error = std::move(error);
@@ -207,9 +218,13 @@ void finish(File& file) {
     file.step = Step::Ready;
 }
 
-// Uploads rows of a decoded file, at least one and about `bytes` worth (all of them
-// for 0); answers the bytes uploaded.
-std::size_t upload(File& file, std::size_t bytes) {
+// Rows go up a slice at a time; a slice that needs converting passes through a
+// buffer of this size, kept between slices.
+constexpr std::size_t kSliceBytes = 256u << 10;
+
+// Uploads rows of a decoded file, at least one and at most about `bytes` worth;
+// answers the bytes uploaded.
+std::size_t uploadSlice(File& file, std::size_t bytes) {
     if (!file.pixels) { // nothing to draw: it would not load, or it has no visible pixel
         file.shown.empty = file.empty;
         finish(file);
@@ -229,15 +244,27 @@ std::size_t upload(File& file, std::size_t bytes) {
         file.shown.height = pixels.h;
         file.uploadedRows = 0;
     }
-    const auto pitch = static_cast<std::size_t>(pixels.pitch);
-    int rows = bytes == 0 ? pixels.h : static_cast<int>(std::max<std::size_t>(1, bytes / pitch));
+    const auto rowBytes = static_cast<std::size_t>(pixels.w) * 4;
+    int rows = static_cast<int>(std::max<std::size_t>(1, std::min(bytes, kSliceBytes) / rowBytes));
     rows = std::min(rows, pixels.h - file.uploadedRows);
     SDL_Rect slice{0, file.uploadedRows, pixels.w, rows};
-    SDL_UpdateTexture(file.shown.texture, &slice, static_cast<Uint8*>(pixels.pixels) + file.uploadedRows * pitch,
-                      pixels.pitch);
+    const Uint8* from = static_cast<const Uint8*>(pixels.pixels) + static_cast<std::size_t>(file.uploadedRows) * pixels.pitch;
+    if (pixels.format->format == SDL_PIXELFORMAT_ARGB8888) {
+        SDL_UpdateTexture(file.shown.texture, &slice, from, pixels.pitch);
+    } else {
+        static std::vector<Uint8> staging; // one slice, kept between uploads
+        staging.resize(rowBytes * static_cast<std::size_t>(rows));
+        SDL_ConvertPixels(pixels.w, rows, pixels.format->format, from, pixels.pitch, SDL_PIXELFORMAT_ARGB8888,
+                          staging.data(), static_cast<int>(rowBytes));
+        SDL_UpdateTexture(file.shown.texture, &slice, staging.data(), static_cast<int>(rowBytes));
+    }
     file.uploadedRows += rows;
     if (file.uploadedRows >= pixels.h) finish(file);
-    return static_cast<std::size_t>(rows) * pitch;
+    return static_cast<std::size_t>(rows) * rowBytes;
+}
+
+void uploadAll(File& file) {
+    while (file.step != Step::Ready) uploadSlice(file, kSliceBytes);
 }
 
 File& fileFor(const fs::path& name) {
@@ -312,7 +339,7 @@ const PictureTexture& pictureNow(const std::string& path) {
     if (file->step != Step::Ready) {
         ask(*file);
         awaitDecoded(*file);
-        upload(*file, 0);
+        uploadAll(*file);
     }
     if (!file->shown.texture && !file->shown.empty) {
         if (!picture.reported) console::print("bad picture: " + picture.chosen + " (" + file->error + ")");
@@ -323,10 +350,11 @@ const PictureTexture& pictureNow(const std::string& path) {
 
 void uploadDecoded(std::size_t bytes) {
     for (auto& [name, file] : g_files) {
-        if (file->step != Step::Decoded) continue;
-        std::size_t spent = upload(*file, bytes);
-        if (spent >= bytes) return;
-        bytes -= spent;
+        while (file->step == Step::Decoded) {
+            const std::size_t spent = uploadSlice(*file, bytes);
+            if (spent >= bytes) return;
+            bytes -= spent;
+        }
     }
 }
 

@@ -210,6 +210,12 @@ void foreseeStage() {
 
 const FrameCounts& frameCounts() { return g_counts; }
 
+void prepareFrame() {
+    if (!sdl::renderer()) return;
+    foreseeStage();
+    sdl::uploadDecoded(kUploadBytesPerFrame);
+}
+
 namespace sdl {
 
 bool inDesignSpace(float x, float y, float width, float height, float rotation) {
@@ -225,11 +231,6 @@ bool inDesignSpace(float x, float y, float width, float height, float rotation) 
 }
 
 FrameCounts& counts() { return g_counts; }
-
-void prepareFrame() {
-    foreseeStage();
-    uploadDecoded(kUploadBytesPerFrame);
-}
 
 void drawStage(const Letterbox& box) {
     SDL_Renderer* output = renderer();

@@ -51,9 +51,6 @@ void forgetPictureFiles(); // the assets folder changed
 bool inDesignSpace(float x, float y, float width, float height, float rotation);
 // Clears the current render target and draws every shown object into `box`.
 void drawStage(const Letterbox& box);
-// Hands every picture that may be seen soon to the decoders, and uploads a slice
-// of what they have finished: one frame's share of the work.
-void prepareFrame();
 FrameCounts& counts();
 void stopDrawing(); // the pictures, their decoders and the screenshot target
 
@@ -64,7 +61,7 @@ void drawText(const DrawnObject& drawn, const Text& text, const Letterbox& box);
 void endTextFrame(); // now and then lets go of the textures of texts that are gone
 
 // audio.cpp: the mixer.
-void startAudio();
+void startAudio(bool heard); // false: headless, a dummy device
 void stopAudio();
 void forgetSounds(); // the assets folder changed
 

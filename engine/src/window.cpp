@@ -199,7 +199,7 @@ bool startPlatform(const PlatformOptions& options) {
     g_platform.outputWidth = g_platform.outputHeight = 0;
     sdl::outputLetterbox();
     sdl::startText();
-    sdl::startAudio();
+    sdl::startAudio(!options.headless);
     if (!g_platform.stopRegistered) {
         g_platform.stopRegistered = true;
         std::atexit(stopPlatform);
@@ -318,7 +318,7 @@ void runWindowLoop() {
         while (open && SDL_PollEvent(&event)) open = handleEvent(event, redraw);
         if (!open || !g_platform.started) break;
 
-        sdl::prepareFrame();
+        prepareFrame();
         if (redraw) drawFrame();
         else drawFrameIfChanged();
         redraw = false;

@@ -60,6 +60,11 @@ void drawFrame();
 // frame, or the output changed). Answers whether it presented a frame.
 bool drawFrameIfChanged();
 
+// One frame's share of the picture work: hands every picture that may soon be
+// seen to the decoders and uploads a slice of what they have finished. The window
+// loop does it every frame; a tool that runs frames of its own calls it too.
+void prepareFrame();
+
 // What the drawing has done since the platform started, for tests and benchmarks.
 // Only what can be seen is drawn: an object entirely outside the design space, at
 // alpha 0, or whose picture has no visible pixel is passed over, and its picture
