@@ -54,12 +54,15 @@ void freeSounds() {
 
 namespace sdl {
 
-void startAudio() {
+void startAudio(bool heard) {
     if (g_mixer.open) return;
+    // Headless, nobody hears the device: a short buffer, because its driver's thread
+    // sleeps a buffer's length at a time and closing the device waits for that sleep.
+    const int samples = heard ? 1024 : 256;
     std::string reason;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         reason = SDL_GetError();
-    } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, samples) != 0) {
         reason = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,7 @@ enum Field : std::uint8_t { Alpha, X, Y, Width, Height, Rotation, FieldCount };
 struct Tween {
     detail::TweenId id = 0;
     std::weak_ptr<DisplayObject> object;
+    const DisplayObject* target = nullptr; // the object's address, to find its tweens by
     double start = 0, time = 0;
     std::uint8_t fields = 0; // bit per Field
     float from[FieldCount] = {};
@@ -206,6 +208,18 @@ void resetClock() {
 std::size_t pendingTimers() { return gTimers.size(); }
 std::size_t runningTweens() { return gTweens.size(); }
 
+bool isMoving() {
+    if (!gTweens.empty()) return true;
+    for (const auto& weak : gSprites)
+        if (auto sprite = weak.lock(); sprite && sprite->isPlaying()) return true;
+    return false;
+}
+
+double untilNextTimer() {
+    if (gTimers.empty()) return std::numeric_limits<double>::infinity();
+    return std::max(0.0, gTimers.front().due - gNow);
+}
+
 namespace detail {
 
 TweenId startTween(const std::shared_ptr<DisplayObject>& object, const TweenTo& to) {
@@ -213,6 +227,7 @@ TweenId startTween(const std::shared_ptr<DisplayObject>& object, const TweenTo& 
     Tween tw;
     tw.id = ++gTweenId;
     tw.object = object;
+    tw.target = object.get();
     tw.start = gNow;
     tw.time = std::max(0.0, to.time);
     const std::optional<float>* targets[FieldCount] = {&to.alpha, &to.x, &to.y, &to.width, &to.height, &to.rotation};
@@ -231,6 +246,21 @@ void dropTween(TweenId id) {
     if (id == 0) return;
     gTweens.erase(std::remove_if(gTweens.begin(), gTweens.end(), [id](const Tween& t) { return t.id == id; }),
                   gTweens.end());
+}
+
+TweenTo tweenEnd(const DisplayObject& object) {
+    TweenTo end;
+    std::optional<float>* targets[FieldCount] = {&end.alpha, &end.x, &end.y, &end.width, &end.height, &end.rotation};
+    for (const Tween& tw : gTweens) {
+        if (tw.done) continue;
+        // By address: a freed object's tween at a reused address only makes the
+        // decoders look ahead once too often.
+        if (tw.target != &object) continue;
+        for (int f = 0; f < FieldCount; ++f)
+            if (tw.fields & (1u << f)) *targets[f] = tw.to[f];
+        end.time = std::max(end.time, tw.start + tw.time - gNow);
+    }
+    return end;
 }
 
 void watchSprite(const std::shared_ptr<Sprite>& sprite) {

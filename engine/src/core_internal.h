@@ -21,6 +21,12 @@ void watchSprite(const std::shared_ptr<Sprite>& sprite);
 using TweenId = std::uint64_t;
 TweenId startTween(const std::shared_ptr<DisplayObject>& object, const TweenTo& to);
 void dropTween(TweenId id);
+// Where the running tweens of an object will leave it: the target of each field
+// that some tween moves, the one started last winning. Nothing set when none runs.
+TweenTo tweenEnd(const DisplayObject& object);
+
+// scene.cpp: the screen of the scene being changed to, while a change runs; null otherwise.
+const Group* comingView();
 
 // render.cpp: a picture or sheet file is looked for as soon as something names it,
 // so that a missing one is told then, not only once it is first drawn (the replay

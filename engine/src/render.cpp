@@ -1,13 +1,15 @@
-// Pictures and the stage pass: the picture variant for the display scale, one
-// texture per file shared by every picture and sprite that shows it, drawing the
-// stage back to front into the letterbox, and the screenshot of the design space.
+// The stage pass: what of the stage can be seen, drawing it back to front into the
+// letterbox, presenting a frame only when what it shows has changed, handing the
+// pictures that will soon be seen to the decoders, and the screenshot of the
+// design space.
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <numbers>
 #include <string>
-#include <system_error>
-#include <unordered_map>
+#include <string_view>
 
 #include "core_internal.h"
 #include "engine/console.h"
@@ -17,131 +19,37 @@ namespace engine {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// ---- Picture variants -------------------------------------------------------------
-
-// The variant a display scale asks for: 0 for the base file, else one more than
-// the index of the last suffix (in the order of their scales) that the scale reaches.
-int variantFor(float scale) {
-    const auto& suffixes = contentConfig().suffixes;
-    int variant = 0;
-    for (std::size_t i = 0; i < suffixes.size(); ++i)
-        if (scale >= suffixes[i].fromScale) variant = static_cast<int>(i) + 1;
-    return variant;
-}
-
-// "img/title.png" -> "img/title@2x.png"
-std::string variantName(const std::string& path, const std::string& suffix) {
-    auto slash = path.find_last_of('/');
-    auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + suffix;
-    return path.substr(0, dot) + suffix + path.substr(dot);
-}
-
-bool isFile(const fs::path& file) {
-    std::error_code ignored;
-    return fs::is_regular_file(file, ignored);
-}
-
-struct Chosen {
-    std::string path; // relative to the assets folder
-    int factor = 1;
-};
-
-// The largest variant up to the one the scale asks for that exists, else the base.
-Chosen choosePicture(const fs::path& dir, const std::string& path, float scale) {
-    const auto& suffixes = contentConfig().suffixes;
-    for (int variant = variantFor(scale); variant > 0; --variant) {
-        const PictureSuffix& suffix = suffixes[static_cast<std::size_t>(variant - 1)];
-        std::string name = variantName(path, suffix.suffix);
-        if (isFile(dir / name)) return {name, suffix.factor};
-    }
-    return {path, 1};
-}
-
-// ---- Textures ----------------------------------------------------------------------
-
-struct Loaded {
-    SDL_Texture* texture = nullptr; // null for a file that would not load
-    bool opaque = false;            // no pixel lets anything behind it through
-};
-
-struct Picture {
-    int variant = -1;               // the variant it was resolved for; -1: not yet
-    SDL_Texture* texture = nullptr; // owned by g_textures
-    bool opaque = false;
-    int factor = 1;
-    int width = 0, height = 0;      // of the texture
-    bool reported = false;          // a missing file is told once
-};
-
-std::unordered_map<std::string, Picture> g_pictures;      // by the path the game gave
-std::unordered_map<std::string, Loaded> g_textures;    // by the file, shared
+FrameCounts g_counts;
 SDL_Texture* g_screenshotTarget = nullptr;
 
-bool isOpaque(const SDL_Surface& argb) {
-    for (int y = 0; y < argb.h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb.pixels) + y * argb.pitch);
-        for (int x = 0; x < argb.w; ++x)
-            if ((row[x] >> 24) != 0xff) return false;
+// About 2 MB of pixels a frame: a 1x paper sheet reaches its texture in ten frames,
+// well inside the slide that brings it on, and a slice costs a fraction of a frame.
+constexpr std::size_t kUploadBytesPerFrame = 2u << 20;
+
+// ---- What can be seen ------------------------------------------------------------------
+
+// The size a sprite is drawn at: its own, or its frame at 1x when it was given none.
+void spriteSize(const Sprite& sprite, float& width, float& height) {
+    if (width == 0 && height == 0 && sprite.sheet) {
+        width = static_cast<float>(sprite.sheet->frameWidth) * sprite.xScale;
+        height = static_cast<float>(sprite.sheet->frameHeight) * sprite.yScale;
     }
-    return true;
 }
 
-Loaded load(const std::string& file) {
-    Loaded loaded;
-    SDL_Surface* surface = IMG_Load(file.c_str());
-    if (!surface) return loaded;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(surface);
-    if (!argb) return loaded;
-    loaded.opaque = isOpaque(*argb);
-    loaded.texture = SDL_CreateTextureFromSurface(sdl::renderer(), argb);
-    SDL_FreeSurface(argb);
-    return loaded;
-}
-
-const Loaded& textureOf(const fs::path& file) {
-    std::string key = file.string();
-    auto found = g_textures.find(key);
-    if (found == g_textures.end()) // a file that failed is kept too, not tried every frame
-        found = g_textures.emplace(key, load(key)).first;
-    return found->second;
-}
-
-void tellMissing(Picture& picture, const std::string& path) {
-    if (!picture.reported) console::print("missing picture: " + path + " (looked in " + assetsDir().string() + ")");
-    picture.reported = true;
-}
-
-// The picture to draw for a path; resolved again only when the variant changes.
-const Picture& picture(const std::string& path) {
-    auto found = g_pictures.find(path);
-    if (found == g_pictures.end()) found = g_pictures.emplace(path, Picture{}).first;
-    Picture& picture = found->second;
-    int variant = variantFor(displayScale());
-    if (picture.variant == variant) return picture;
-
-    picture.variant = variant;
-    picture.texture = nullptr;
-    Chosen chosen = choosePicture(assetsDir(), path, displayScale());
-    fs::path file = assetsDir() / chosen.path;
-    if (!isFile(file)) {
-        tellMissing(picture, path);
-        return picture;
+// The picture a drawn image or sprite shows, when its box can be seen; null otherwise.
+const std::string* seenPicture(const DrawnObject& drawn) {
+    float width = drawn.width, height = drawn.height;
+    const std::string* path = nullptr;
+    if (drawn.object->kind == Kind::Image) {
+        path = &static_cast<const Image&>(*drawn.object).path;
+    } else if (drawn.object->kind == Kind::Sprite) {
+        const auto& sprite = static_cast<const Sprite&>(*drawn.object);
+        if (!sprite.sheet) return nullptr;
+        spriteSize(sprite, width, height);
+        path = &sprite.sheet->path;
     }
-    const Loaded& loaded = textureOf(file);
-    picture.texture = loaded.texture;
-    picture.opaque = loaded.opaque;
-    if (!picture.texture) {
-        if (!picture.reported) console::print("bad picture: " + chosen.path + " (" + IMG_GetError() + ")");
-        picture.reported = true;
-        return picture;
-    }
-    picture.factor = chosen.factor;
-    SDL_QueryTexture(picture.texture, nullptr, nullptr, &picture.width, &picture.height);
-    return picture;
+    if (!path || !sdl::inDesignSpace(drawn.x, drawn.y, width, height, drawn.rotation)) return nullptr;
+    return path;
 }
 
 // ---- Drawing -------------------------------------------------------------------------
@@ -155,7 +63,8 @@ SDL_FRect outputRect(const Letterbox& box, float x, float y, float width, float 
 }
 
 // A negative size (a scale of -1) mirrors the picture about its centre.
-void copyTexture(const Picture& picture, const SDL_Rect* source, SDL_FRect target, float alpha, float rotation) {
+void copyTexture(const sdl::PictureTexture& picture, const SDL_Rect* source, SDL_FRect target, float alpha,
+                 float rotation) {
     SDL_Texture* texture = picture.texture;
     int flip = SDL_FLIP_NONE;
     if (target.w < 0) target.x += target.w, target.w = -target.w, flip |= SDL_FLIP_HORIZONTAL;
@@ -165,6 +74,7 @@ void copyTexture(const Picture& picture, const SDL_Rect* source, SDL_FRect targe
     // copy, many times faster than blending on the software renderer. A turned
     // one has see-through corners.
     bool cover = picture.opaque && alphaMod == 255 && rotation == 0;
+    ++(cover ? g_counts.copied : g_counts.blended);
     SDL_SetTextureBlendMode(texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(texture, alphaMod);
     if (rotation == 0 && flip == SDL_FLIP_NONE)
@@ -174,8 +84,8 @@ void copyTexture(const Picture& picture, const SDL_Rect* source, SDL_FRect targe
                           static_cast<SDL_RendererFlip>(flip));
 }
 
-void drawImage(const DrawnObject& drawn, const Image& image, const Letterbox& box) {
-    const Picture& shown = picture(image.path);
+void drawImage(const DrawnObject& drawn, const std::string& path, const Letterbox& box) {
+    const sdl::PictureTexture& shown = sdl::pictureNow(path);
     if (!shown.texture) return;
     copyTexture(shown, nullptr, outputRect(box, drawn.x, drawn.y, drawn.width, drawn.height), drawn.alpha,
                 drawn.rotation);
@@ -183,9 +93,8 @@ void drawImage(const DrawnObject& drawn, const Image& image, const Letterbox& bo
 
 // Frames lie left to right, top to bottom; their size is given for the 1x sheet.
 void drawSprite(const DrawnObject& drawn, const Sprite& sprite, const Letterbox& box) {
-    if (!sprite.sheet) return;
     const ImageSheet& sheet = *sprite.sheet;
-    const Picture& shown = picture(sheet.path);
+    const sdl::PictureTexture& shown = sdl::pictureNow(sheet.path);
     if (!shown.texture) return;
     int frameWidth = sheet.frameWidth * shown.factor, frameHeight = sheet.frameHeight * shown.factor;
     if (frameWidth <= 0 || frameHeight <= 0) return;
@@ -193,28 +102,135 @@ void drawSprite(const DrawnObject& drawn, const Sprite& sprite, const Letterbox&
     int index = std::clamp(sprite.frame, 1, std::max(1, sheet.frameCount)) - 1;
     SDL_Rect source{(index % columns) * frameWidth, (index / columns) * frameHeight, frameWidth, frameHeight};
     float width = drawn.width, height = drawn.height;
-    if (width == 0 && height == 0) { // a sprite not given a size shows its frame at 1x
-        width = static_cast<float>(sheet.frameWidth) * sprite.xScale;
-        height = static_cast<float>(sheet.frameHeight) * sprite.yScale;
+    spriteSize(sprite, width, height);
+    copyTexture(shown, &source, outputRect(box, drawn.x, drawn.y, width, height), drawn.alpha, drawn.rotation);
+}
+
+// ---- What the frame shows, in one number -------------------------------------------------
+
+// FNV-1a over the bytes of everything a frame draws from: two frames with the same
+// print show the same pixels.
+struct Print {
+    std::uint64_t value = 14695981039346656037ull;
+    void add(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) value = (value ^ bytes[i]) * 1099511628211ull;
     }
-    copyTexture(shown, &source, outputRect(box, drawn.x, drawn.y, width, height), drawn.alpha,
-                drawn.rotation);
+    template <class T>
+    void add(const T& plain) {
+        add(&plain, sizeof plain);
+    }
+    void add(std::string_view words) {
+        add(words.size());
+        add(words.data(), words.size());
+    }
+};
+
+std::uint64_t g_presentedPrint = 0;
+bool g_presentedAny = false;
+
+std::uint64_t framePrint(const Letterbox& box) {
+    Print print;
+    print.add(box.scale), print.add(box.left), print.add(box.top);
+    print.add(displayScale());
+    // One reference captured: the visitor fits in std::function without a heap block.
+    forEachDrawn([&print](const DrawnObject& drawn) {
+        const DisplayObject& object = *drawn.object;
+        if (object.kind != Kind::Text && !seenPicture(drawn)) return;
+        print.add(&object);
+        print.add(drawn.x), print.add(drawn.y), print.add(drawn.width), print.add(drawn.height);
+        print.add(drawn.alpha), print.add(drawn.rotation), print.add(object.xScale), print.add(object.yScale);
+        switch (object.kind) {
+        case Kind::Image:
+            print.add(std::string_view(static_cast<const Image&>(object).path));
+            break;
+        case Kind::Sprite: {
+            const auto& sprite = static_cast<const Sprite&>(object);
+            print.add(sprite.sheet.get()), print.add(sprite.frame);
+            break;
+        }
+        case Kind::Text: {
+            const auto& text = static_cast<const Text&>(object);
+            const TextStyle& style = text.style;
+            print.add(std::string_view(text.words));
+            print.add(style.bold), print.add(style.size), print.add(style.boxWidth), print.add(style.boxHeight);
+            print.add(style.align), print.add(style.color.r), print.add(style.color.g), print.add(style.color.b);
+            break;
+        }
+        case Kind::Group:
+            break;
+        }
+    });
+    return print.value;
+}
+
+// ---- Looking ahead -----------------------------------------------------------------------
+
+// Walks the stage as it may look soon: every object also where its running tweens
+// will leave it, and the scene being changed to as if its fade had ended. The
+// pictures found inside the design space go to the decoders.
+void foreseeGroup(const Group& group, float originX, float originY) {
+    const Group* coming = detail::comingView();
+    for (std::size_t i = 0; i < group.children.size(); ++i) {
+        const DisplayObject& object = *group.children[i];
+        const TweenTo end = detail::tweenEnd(object);
+        const bool comesIn = &object == coming;
+        if (!(object.alpha > 0) && !(end.alpha.value_or(0) > 0) && !comesIn) continue;
+        const float x = originX + object.x, y = originY + object.y;
+        if (object.kind == Kind::Group) {
+            foreseeGroup(static_cast<const Group&>(object), x, y);
+            continue;
+        }
+        const std::string* path = nullptr;
+        float width = object.width * object.xScale, height = object.height * object.yScale;
+        if (object.kind == Kind::Image) {
+            path = &static_cast<const Image&>(object).path;
+        } else if (object.kind == Kind::Sprite) {
+            const auto& sprite = static_cast<const Sprite&>(object);
+            if (!sprite.sheet) continue;
+            spriteSize(sprite, width, height);
+            path = &sprite.sheet->path;
+        }
+        if (!path) continue;
+        const bool now = sdl::inDesignSpace(x, y, width, height, object.rotation);
+        const bool later = sdl::inDesignSpace(originX + end.x.value_or(object.x), originY + end.y.value_or(object.y),
+                                         end.width.value_or(object.width) * object.xScale,
+                                         end.height.value_or(object.height) * object.yScale,
+                                         end.rotation.value_or(object.rotation));
+        if (now || later) sdl::foreseePicture(*path);
+    }
+}
+
+void foreseeStage() {
+    const Group& root = stage();
+    if (root.alpha > 0) foreseeGroup(root, root.x, root.y);
 }
 
 } // namespace
 
-namespace detail {
+const FrameCounts& frameCounts() { return g_counts; }
 
-void pictureNamed(const std::string& path) {
+void prepareFrame() {
     if (!sdl::renderer()) return;
-    Picture& named = g_pictures[path]; // the node the first draw will use anyway
-    if (named.reported || named.texture) return;
-    if (!isFile(assetsDir() / choosePicture(assetsDir(), path, displayScale()).path)) tellMissing(named, path);
+    foreseeStage();
+    sdl::uploadDecoded(kUploadBytesPerFrame);
 }
 
-} // namespace detail
-
 namespace sdl {
+
+bool inDesignSpace(float x, float y, float width, float height, float rotation) {
+    float halfWidth = std::fabs(width) / 2, halfHeight = std::fabs(height) / 2;
+    if (rotation != 0) { // the turned box's own bounding box
+        const double turn = static_cast<double>(rotation) * std::numbers::pi / 180.0;
+        const auto c = static_cast<float>(std::fabs(std::cos(turn))), s = static_cast<float>(std::fabs(std::sin(turn)));
+        const float w = halfWidth * c + halfHeight * s, h = halfWidth * s + halfHeight * c;
+        halfWidth = w, halfHeight = h;
+    }
+    const ContentConfig& content = contentConfig();
+    return x + halfWidth > 0 && x - halfWidth < content.width && y + halfHeight > 0 && y - halfHeight < content.height;
+}
+
+FrameCounts& counts() { return g_counts; }
 
 void drawStage(const Letterbox& box) {
     SDL_Renderer* output = renderer();
@@ -227,49 +243,49 @@ void drawStage(const Letterbox& box) {
                          static_cast<int>(std::lround(content.width * box.scale)),
                          static_cast<int>(std::lround(content.height * box.scale))};
     SDL_RenderSetClipRect(output, &designSpace);
-    // One reference captured: the visitor fits in std::function without a heap block.
+    // Everything this frame shows goes to the decoders first, so that its pictures
+    // decode side by side while the first of them is awaited.
+    foreseeStage();
     forEachDrawn([&box](const DrawnObject& drawn) {
-        switch (drawn.object->kind) {
-        case Kind::Image:
-            drawImage(drawn, static_cast<const Image&>(*drawn.object), box);
-            break;
-        case Kind::Sprite:
-            drawSprite(drawn, static_cast<const Sprite&>(*drawn.object), box);
-            break;
-        case Kind::Text:
+        if (drawn.object->kind == Kind::Text) {
             drawText(drawn, static_cast<const Text&>(*drawn.object), box);
-            break;
-        case Kind::Group:
-            break;
+            return;
         }
+        const std::string* path = seenPicture(drawn);
+        if (!path) return;
+        if (drawn.object->kind == Kind::Image) drawImage(drawn, *path, box);
+        else drawSprite(drawn, static_cast<const Sprite&>(*drawn.object), box);
     });
     SDL_RenderSetClipRect(output, nullptr);
     endTextFrame();
 }
 
-void forgetPictureFiles() { g_pictures.clear(); }
-
-void stopPictures() {
-    for (auto& [file, loaded] : g_textures)
-        if (loaded.texture) SDL_DestroyTexture(loaded.texture);
-    g_textures.clear();
-    g_pictures.clear();
+void stopDrawing() {
+    stopPictures();
     if (g_screenshotTarget) SDL_DestroyTexture(g_screenshotTarget);
     g_screenshotTarget = nullptr;
+    g_presentedAny = false;
 }
 
 } // namespace sdl
-
-std::filesystem::path resolvePicture(const std::string& path) {
-    return assetsDir() / choosePicture(assetsDir(), path, displayScale()).path;
-}
 
 void drawFrame() {
     SDL_Renderer* output = sdl::renderer();
     if (!output) return;
     SDL_SetRenderTarget(output, nullptr);
-    sdl::drawStage(sdl::outputLetterbox());
+    const Letterbox box = sdl::outputLetterbox();
+    sdl::drawStage(box);
     SDL_RenderPresent(output);
+    ++g_counts.presented;
+    g_presentedPrint = framePrint(box);
+    g_presentedAny = true;
+}
+
+bool drawFrameIfChanged() {
+    if (!sdl::renderer()) return false;
+    if (g_presentedAny && framePrint(sdl::outputLetterbox()) == g_presentedPrint) return false;
+    drawFrame();
+    return true;
 }
 
 bool screenshot(const std::filesystem::path& png) {

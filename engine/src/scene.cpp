@@ -168,6 +168,15 @@ bool isSceneLoaded(const std::string& name) { return gLoaded.count(name) > 0; }
 
 bool isChangingScene() { return gChange != nullptr; }
 
+namespace detail {
+
+const Group* comingView() {
+    if (!gChange || !isLive(gChange->to) || !gChange->to->view) return nullptr;
+    return gChange->to->view.get();
+}
+
+} // namespace detail
+
 // ---- Plain modules ------------------------------------------------------------
 
 namespace {

@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <string>
 
 #include "engine/display.h"
 #include "engine/platform.h"
@@ -23,11 +25,34 @@ PixelSize designPixels();
 // anew when the output's size has changed.
 Letterbox outputLetterbox();
 
-// render.cpp: picture textures and the stage pass.
+// pictures.cpp: picture files, decoded off the frame thread and uploaded in slices.
+struct PictureTexture {
+    SDL_Texture* texture = nullptr; // null: nothing to draw (missing, bad, or without a visible pixel)
+    bool opaque = false;            // no pixel lets anything behind it through
+    bool empty = false;             // every pixel does
+    int factor = 1;                 // the variant's pixels per pixel of the base file
+    int width = 0, height = 0;      // of the texture
+};
+// The picture as it is to be drawn now: decoded and uploaded first if it is not yet
+// (waiting for a decoder that has it in hand).
+const PictureTexture& pictureNow(const std::string& path);
+// Hands the picture to a decoder, unless it is decoded or on its way already.
+void foreseePicture(const std::string& path);
+// Uploads what the decoders have finished, about `bytes` of pixels in all.
+void uploadDecoded(std::size_t bytes);
+// Some picture is with a decoder or not yet wholly uploaded.
+bool picturesPending();
 void stopPictures();
 void forgetPictureFiles(); // the assets folder changed
+
+// render.cpp: the stage pass.
+// A box (centre, size and clockwise turn, in design units) covers some of the
+// design space; touching its edge is not enough.
+bool inDesignSpace(float x, float y, float width, float height, float rotation);
 // Clears the current render target and draws every shown object into `box`.
 void drawStage(const Letterbox& box);
+FrameCounts& counts();
+void stopDrawing(); // the pictures, their decoders and the screenshot target
 
 // text_render.cpp: fonts and text textures.
 void startText();
@@ -36,7 +61,7 @@ void drawText(const DrawnObject& drawn, const Text& text, const Letterbox& box);
 void endTextFrame(); // now and then lets go of the textures of texts that are gone
 
 // audio.cpp: the mixer.
-void startAudio();
+void startAudio(bool heard); // false: headless, a dummy device
 void stopAudio();
 void forgetSounds(); // the assets folder changed
 

@@ -69,30 +69,70 @@ int measure(TTF_Font* font, const std::string& words) {
     return width;
 }
 
-// Fills lines to `width` pixels, word by word; a word wider than the box gets a
-// line of its own. Width 0: the paragraph stays one line.
-void wrapParagraph(TTF_Font* font, const std::string& paragraph, int width, std::vector<std::string>& lines) {
-    std::string line;
+// The words of a paragraph, as [begin, end) offsets; runs of spaces part them.
+using Words = std::vector<std::pair<std::size_t, std::size_t>>;
+
+void splitWords(const std::string& paragraph, Words& words) {
+    words.clear();
     std::size_t at = 0;
-    while (at <= paragraph.size()) {
+    while (at < paragraph.size()) {
         std::size_t space = paragraph.find(' ', at);
         if (space == std::string::npos) space = paragraph.size();
-        std::string word = paragraph.substr(at, space - at);
+        if (space > at) words.emplace_back(at, space);
         at = space + 1;
-        if (word.empty()) continue;
-        if (line.empty()) {
-            line = std::move(word);
-            continue;
-        }
-        std::string longer = line + ' ' + word;
-        if (width <= 0 || measure(font, longer) <= width) {
-            line = std::move(longer);
-        } else {
-            lines.push_back(std::move(line));
-            line = std::move(word);
-        }
     }
-    lines.push_back(std::move(line));
+}
+
+// Words first to last - 1 of the paragraph, one space between each two.
+void joinWords(const std::string& paragraph, const Words& words, std::size_t first, std::size_t last,
+               std::string& line) {
+    line.clear();
+    for (std::size_t i = first; i < last; ++i) {
+        if (i > first) line += ' ';
+        line.append(paragraph, words[i].first, words[i].second - words[i].first);
+    }
+}
+
+// Fills lines to `width` pixels, word by word: each line takes as many words as fit
+// in the box, measured as it will be drawn; a word wider than the box gets a line
+// of its own. Width 0: the paragraph stays one line.
+//
+// In time proportional to the paragraph: every word is measured once, the sum of
+// the words and spaces guesses where a line ends, and the line itself is measured
+// only to confirm the guess or move it by a word. A line grows wider with every
+// word, so the words that fit are exactly those the guess settles on.
+void wrapParagraph(TTF_Font* font, const std::string& paragraph, int width, std::vector<std::string>& lines) {
+    static Words words; // kept between layouts, as the lines are
+    static std::vector<int> wordWidths;
+    static std::string line;
+    splitWords(paragraph, words);
+    const std::size_t count = words.size();
+    if (width <= 0 || count <= 1) {
+        joinWords(paragraph, words, 0, count, line);
+        lines.push_back(line);
+        return;
+    }
+    wordWidths.clear();
+    for (const auto& [begin, end] : words) wordWidths.push_back(measure(font, paragraph.substr(begin, end - begin)));
+    const int space = std::max(0, measure(font, "x x") - measure(font, "xx"));
+    auto fits = [&](std::size_t first, std::size_t last) {
+        joinWords(paragraph, words, first, last, line);
+        return measure(font, line) <= width;
+    };
+    for (std::size_t first = 0; first < count;) {
+        std::size_t last = first + 1;
+        for (int guess = wordWidths[first]; last < count && guess + space + wordWidths[last] <= width; ++last)
+            guess += space + wordWidths[last];
+        if (last > first + 1 && !fits(first, last)) {
+            do --last;
+            while (last > first + 1 && !fits(first, last));
+        } else {
+            while (last < count && fits(first, last + 1)) ++last;
+        }
+        joinWords(paragraph, words, first, last, line);
+        lines.push_back(line);
+        first = last;
+    }
 }
 
 // A new line in the words always starts a new line on screen.
@@ -222,6 +262,14 @@ std::optional<TextSize> measureText(const std::string& words, const TextStyle& s
 
 } // namespace detail
 
+std::vector<std::string> wrappedRows(const std::string& words, const TextStyle& style) {
+    if (!g_fonts.started) return {};
+    TTF_Font* font = fontFor(style.bold, std::max(1, toPixels(style.size, 1)));
+    if (!font) return {};
+    int boxPixels = style.boxWidth > 0 ? std::max(1, toPixels(style.boxWidth, 1)) : 0;
+    return layOut(font, words, boxPixels).lines;
+}
+
 namespace sdl {
 
 void startText() {
@@ -270,6 +318,11 @@ void drawText(const DrawnObject& drawn, const Text& text, const Letterbox& box) 
     SDL_FRect target{box.left + (drawn.x - boxWidth / 2) * box.scale, box.top + (drawn.y - boxHeight / 2) * box.scale,
                      static_cast<float>(picture.width) * text.xScale,
                      static_cast<float>(picture.height) * text.yScale};
+    // Its texture, not its box, decides: a word wider than the box stands out of it.
+    if (drawn.rotation == 0 && box.scale > 0 &&
+        !inDesignSpace(((target.x - box.left) + target.w / 2) / box.scale, ((target.y - box.top) + target.h / 2) / box.scale,
+                       target.w / box.scale, target.h / box.scale, 0))
+        return;
     SDL_SetTextureAlphaMod(picture.texture,
                            static_cast<Uint8>(std::lround(std::clamp(drawn.alpha, 0.0f, 1.0f) * 255.0f)));
     if (drawn.rotation == 0) {

@@ -95,11 +95,14 @@ bool makeWindow(const PlatformOptions& options) {
 }
 
 // Headless output: a software renderer on a plain surface, which needs neither a
-// display nor a GPU.
-bool makeOffscreen() {
+// display nor a GPU; the design space at the given scale.
+bool makeOffscreen(float scale) {
     sdl::PixelSize design = sdl::designPixels();
-    g_platform.offscreen =
-        SDL_CreateRGBSurfaceWithFormat(0, design.width, design.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!(scale > 0)) scale = 1;
+    g_platform.offscreen = SDL_CreateRGBSurfaceWithFormat(
+        0, std::max(1, static_cast<int>(std::lround(static_cast<float>(design.width) * scale))),
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(design.height) * scale))), 32,
+        SDL_PIXELFORMAT_ARGB8888);
     if (!g_platform.offscreen) return false;
     g_platform.renderer = SDL_CreateSoftwareRenderer(g_platform.offscreen);
     return g_platform.renderer != nullptr;
@@ -128,8 +131,9 @@ void tapAtWindow(float windowX, float windowY) {
         tapAt(point->x, point->y);
 }
 
-// Answers false when the window was closed.
-bool handleEvent(const SDL_Event& event) {
+// Answers false when the window was closed; sets `redraw` when the window must be
+// drawn whether or not the stage changed.
+bool handleEvent(const SDL_Event& event, bool& redraw) {
     switch (event.type) {
     case SDL_QUIT:
         return false;
@@ -147,6 +151,12 @@ bool handleEvent(const SDL_Event& event) {
     }
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) sdl::outputLetterbox();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            redraw = true;
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        redraw = true;
         break;
     default:
         break;
@@ -175,7 +185,7 @@ bool startPlatform(const PlatformOptions& options) {
         g_platform.content = ContentConfig{};
         return false;
     }
-    if (!(options.headless ? makeOffscreen() : makeWindow(options))) {
+    if (!(options.headless ? makeOffscreen(options.headlessScale) : makeWindow(options))) {
         print(std::string("platform: no renderer (") + SDL_GetError() + ")");
         releaseOutput();
         SDL_Quit();
@@ -189,7 +199,7 @@ bool startPlatform(const PlatformOptions& options) {
     g_platform.outputWidth = g_platform.outputHeight = 0;
     sdl::outputLetterbox();
     sdl::startText();
-    sdl::startAudio();
+    sdl::startAudio(!options.headless);
     if (!g_platform.stopRegistered) {
         g_platform.stopRegistered = true;
         std::atexit(stopPlatform);
@@ -202,7 +212,7 @@ void stopPlatform() {
     g_platform.started = false;
     sdl::stopAudio();
     sdl::stopText();
-    sdl::stopPictures();
+    sdl::stopDrawing();
     releaseOutput();
     IMG_Quit();
     SDL_Quit();
@@ -280,21 +290,41 @@ void runWindowLoop() {
     const double msPerTick = 1000.0 / static_cast<double>(ticksPerSecond);
     Uint64 last = SDL_GetPerformanceCounter();
     Uint64 due = last + ticksPerFrame;
+    bool redraw = true; // the first frame, and after a resize or an expose
     while (g_platform.started) {
+        // Pictures on their way to the screen need frames too, to be uploaded.
+        const bool moving = isMoving() || sdl::picturesPending();
         SDL_Event event;
-        bool open = true;
-        while (open && SDL_PollEvent(&event)) open = handleEvent(event);
-        if (!open || !g_platform.started) break;
+        bool woken = false;
+        if (!moving && !redraw) {
+            // Nothing moves: sleep until the player does something or a timer is due.
+            const double wait = untilNextTimer();
+            const int timeout = std::isinf(wait) ? -1 : static_cast<int>(std::ceil(std::min(wait, 3.6e6)));
+            woken = SDL_WaitEventTimeout(&event, timeout) == 1;
+            due = SDL_GetPerformanceCounter() + ticksPerFrame;
+        }
 
+        // The clock first, so that a tap is handled at the time it came. A long
+        // stall while things move (a dragged window, a debugger) counts as a short
+        // one, so that no tween jumps to its end behind the player's back; a sleep
+        // is no stall, and the timers due in it fire at their times.
         Uint64 now = SDL_GetPerformanceCounter();
-        // A long stall (a dragged window, a debugger) counts as a short one, so that
-        // no tween jumps to its end behind the player's back.
-        advance(std::min(static_cast<double>(now - last) * msPerTick, 100.0));
+        const double elapsed = static_cast<double>(now - last) * msPerTick;
+        advance(moving ? std::min(elapsed, 100.0) : elapsed);
         last = now;
         if (!g_platform.started) break;
-        drawFrame();
+
+        bool open = !woken || handleEvent(event, redraw);
+        while (open && SDL_PollEvent(&event)) open = handleEvent(event, redraw);
+        if (!open || !g_platform.started) break;
+
+        prepareFrame();
+        if (redraw) drawFrame();
+        else drawFrameIfChanged();
+        redraw = false;
 
         // Our own limiter: vsync may be off or missing (software renderer).
+        if (!isMoving() && !sdl::picturesPending()) continue;
         now = SDL_GetPerformanceCounter();
         if (now < due) SDL_Delay(static_cast<Uint32>((due - now) * 1000 / ticksPerSecond));
         due = std::max(due + ticksPerFrame, SDL_GetPerformanceCounter());

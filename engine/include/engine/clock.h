@@ -43,4 +43,11 @@ void resetClock();
 std::size_t pendingTimers();
 std::size_t runningTweens();
 
+// Whether a frame would move anything: a tween runs or a sprite sequence plays.
+// The real-time loop sleeps while nothing moves.
+bool isMoving();
+// Milliseconds until the next timer is due (0 when one is due now); infinity when
+// none is pending.
+double untilNextTimer();
+
 } // namespace engine

@@ -130,6 +130,11 @@ std::shared_ptr<Text> newText(Group& parent, const std::string& words, float x, 
 std::shared_ptr<const ImageSheet> newImageSheet(const std::string& path, int frameWidth, int frameHeight, int frameCount);
 std::shared_ptr<Sprite> newSprite(Group& parent, std::shared_ptr<const ImageSheet> sheet, std::vector<Sequence> sequences);
 
+// The rows a text's words are drawn in at scale 1: wrapped to the style's box width
+// (each row as many words as fit, a word wider than the box alone on its row), a
+// new line in the words starting a new row. Nothing while no font is open.
+std::vector<std::string> wrappedRows(const std::string& words, const TextStyle& style);
+
 // ---- The stage --------------------------------------------------------------
 // Back to front: the layer behind every scene (survives every change of scene),
 // the scenes, the layer above the scenes for things drawn outside any screen.

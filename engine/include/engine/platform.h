@@ -31,6 +31,7 @@ struct ContentConfig {
 struct PlatformOptions {
     std::filesystem::path assetsDir;  // holds img/ and audio/
     bool headless = false;            // offscreen video, software renderer, no window
+    float headlessScale = 1;          // the offscreen output's pixels per design unit
     int windowWidth = 540, windowHeight = 960;
     std::string title = "Crossroads";
     ContentConfig content;
@@ -54,11 +55,35 @@ void setAssetsDir(const std::filesystem::path& dir);
 
 // Draws the stage into the window (or the offscreen target) and presents it.
 void drawFrame();
+// The same, only when what it would draw differs from the frame presented last
+// (something shown was added, moved, faded, turned, changed its words, picture or
+// frame, or the output changed). Answers whether it presented a frame.
+bool drawFrameIfChanged();
+
+// One frame's share of the picture work: hands every picture that may soon be
+// seen to the decoders and uploads a slice of what they have finished. The window
+// loop does it every frame; a tool that runs frames of its own calls it too.
+void prepareFrame();
+
+// What the drawing has done since the platform started, for tests and benchmarks.
+// Only what can be seen is drawn: an object entirely outside the design space, at
+// alpha 0, or whose picture has no visible pixel is passed over, and its picture
+// is not decoded for it. A picture is decoded once it may be seen: on screen now,
+// or on its way there (a running tween, or the fade of the scene being changed to).
+struct FrameCounts {
+    long presented = 0; // frames presented
+    long decoded = 0;   // picture files decoded
+    long copied = 0;    // pictures drawn as a plain copy: opaque, unfaded and unturned
+    long blended = 0;   // pictures drawn blended with what lies behind them
+};
+const FrameCounts& frameCounts();
 // Renders the design space at scale 1 (720 x 1280 by default) and writes it as a PNG.
 bool screenshot(const std::filesystem::path& png);
 
-// Runs the real-time loop at the content's frame rate until the window is closed
-// or the app exits.
+// Runs the real-time loop until the window is closed or the app exits. While
+// something moves (a tween, a sprite sequence) it runs at the content's frame rate;
+// otherwise it sleeps until the next input event or the next timer due. A frame is
+// presented only when the stage changed, or when the window was resized or exposed.
 void runWindowLoop();
 
 // The display scale picks the picture variant: the suffix with the largest

@@ -1,0 +1,284 @@
+// story-bench: the game's own figures, each on the real game and its placeholder
+// pictures, for what a benchmark inside one process cannot show: a cold start in
+// a fresh process with its peak memory, the first frames of a node not seen
+// before, the cost of a line, and the CPU of a still screen in the real window loop.
+//
+//   story-bench first         launch, menu, chapter one, line 1 of node 1 drawn, exit
+//   story-bench all           the same, then every line of node 1 (one frame drawn
+//                             after each) and its two buttons, exit
+//   story-bench node6 SCALE   node 6 entered from the menu at display scale SCALE:
+//                             every frame of the change and of its first line
+//   story-bench lines         every line of node 1: tap to line drawn, per line
+//   story-bench idle SECONDS  the window loop at line 1 of node 1 (needs a display)
+//   story-bench report [N]    all of the above but idle, fresh processes N times
+//                             (default 15), as median and p99
+//
+// Each run plays from its own fresh documents folder, the record at node 1, line 1
+// (node 6 for node6). The virtual clock drives the game up to the screen measured;
+// the timings are real time taken here, never by the game or the engine.
+#include <SDL2/SDL.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config.h"
+#include "engine/clock.h"
+#include "engine/console.h"
+#include "engine/display.h"
+#include "engine/files.h"
+#include "engine/platform.h"
+#include "engine/scene.h"
+#include "loadSettings.h"
+#include "main.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const Clock::time_point g_started = Clock::now();
+
+double msSince(Clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+double cpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_usec) / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// ---- The game, driven ------------------------------------------------------------------
+
+// The taps of the shell's screens and of node 1, in design units.
+constexpr float kStampX = 360, kStampY = 620;      // the title screen's stamp
+constexpr float kPlayX = 360, kPlayY = 250;        // the menu's chapter-one button
+constexpr float kStoryX = 360, kStoryY = 300;      // node 1's story area
+constexpr double kToMenuMs = 17000, kMenuSettlesMs = 3000, kToLineMs = 3500;
+
+struct Game {
+    fs::path documents;
+
+    Game(int node, bool headless, float scale) {
+        char folder[] = "/tmp/story-bench-XXXXXX";
+        documents = mkdtemp(folder) ? fs::path(folder) : fs::temp_directory_path() / "story-bench";
+        engine::files::writeWholeAtomic(documents / game::kRecordFile,
+                                        "[{\"langRu\":0},{\"music\":1},{\"sound\":1},{\"langEn\":1},{\"count\":1},{\"part\":" +
+                                            std::to_string(node) + "}]");
+        engine::files::setDocumentsDir(documents);
+        engine::console::setSink([](const std::string&) {});
+        engine::PlatformOptions platform;
+        platform.headless = headless;
+        platform.headlessScale = scale;
+        platform.windowWidth = 720, platform.windowHeight = 1280;
+        platform.assetsDir = CROSSROADS_ASSETS_DIR;
+        platform.content = game::config::content();
+        if (!engine::startPlatform(platform)) {
+            std::fprintf(stderr, "story-bench: no platform\n");
+            std::exit(1);
+        }
+        game::registerAll();
+        game::startUp();
+    }
+    ~Game() {
+        engine::stopPlatform();
+        std::error_code ignored;
+        fs::remove_all(documents, ignored);
+    }
+
+    // Launch to the menu, its chapter-one button, and on until the node's line 1 stands.
+    void reachMenu() {
+        engine::advance(kToMenuMs);
+        engine::tapAt(kStampX, kStampY);
+        engine::advance(kMenuSettlesMs);
+    }
+    void reachLineOne() {
+        reachMenu();
+        engine::tapAt(kPlayX, kPlayY);
+        engine::advance(kToLineMs);
+    }
+};
+
+// One frame as the window loop runs it.
+void frame() {
+    engine::advance(engine::kFrameMs);
+    engine::prepareFrame();
+    engine::drawFrameIfChanged();
+}
+
+// Node 1's 39 lines, then the two buttons: the taps after line 1.
+constexpr int kNodeOneTaps = 39;
+constexpr double kLineSettlesMs = 900; // a line's fade and the script's steps after a tap
+
+// ---- Modes -------------------------------------------------------------------------------
+
+int first(bool all) {
+    Game game(1, true, 1);
+    game.reachLineOne();
+    engine::drawFrame();
+    const double firstMs = msSince(g_started);
+    if (all) {
+        for (int tap = 0; tap < kNodeOneTaps; ++tap) {
+            engine::tapAt(kStoryX, kStoryY);
+            engine::advance(kLineSettlesMs);
+            engine::drawFrame();
+        }
+    }
+    std::printf("first_ms %.2f\nall_ms %.2f\npeak_kb %ld\n", firstMs, msSince(g_started), peakKilobytes());
+    return 0;
+}
+
+int nodeSix(float scale) {
+    Game game(6, true, scale);
+    game.reachMenu();
+    engine::drawFrame(); // the menu as the player sees it before the tap
+    // The tap builds node 6; every frame after it, through the change and until its
+    // first line stands, is one frame of the window loop.
+    std::vector<double> frames;
+    auto start = Clock::now();
+    engine::tapAt(kPlayX, kPlayY);
+    engine::prepareFrame();
+    engine::drawFrameIfChanged();
+    frames.push_back(msSince(start));
+    for (double t = 0; t < kToLineMs; t += engine::kFrameMs) {
+        start = Clock::now();
+        frame();
+        frames.push_back(msSince(start));
+    }
+    std::vector<double> repeated;
+    for (int i = 0; i < 30; ++i) {
+        start = Clock::now();
+        engine::drawFrame();
+        repeated.push_back(msSince(start));
+    }
+    std::sort(repeated.begin(), repeated.end());
+    std::printf("worst_frame_ms %.2f\nrepeat_frame_ms %.2f\nscene %s\n", *std::max_element(frames.begin(), frames.end()),
+                repeated[repeated.size() / 2], engine::currentSceneName().c_str());
+    return 0;
+}
+
+int lines() {
+    Game game(1, true, 1);
+    game.reachLineOne();
+    engine::drawFrame();
+    for (int tap = 0; tap < kNodeOneTaps - 1; ++tap) { // the last line's tap ends the node
+        // Tap to the first frame that shows the new line: the record is written,
+        // flushed and renamed inside the tap.
+        auto start = Clock::now();
+        engine::tapAt(kStoryX, kStoryY);
+        frame();
+        const double tapMs = msSince(start);
+        // The rest of the line's change, undrawn, and one frame of it drawn: the line's whole cost.
+        start = Clock::now();
+        engine::advance(kLineSettlesMs);
+        engine::drawFrame();
+        std::printf("tap_ms %.3f\nline_ms %.3f\n", tapMs, tapMs + msSince(start));
+    }
+    return 0;
+}
+
+int idle(double seconds) {
+    Game game(1, false, 1);
+    game.reachLineOne();
+    engine::drawFrame();
+    SDL_AddTimer(
+        static_cast<Uint32>(seconds * 1000),
+        [](Uint32, void*) -> Uint32 {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            return 0;
+        },
+        nullptr);
+    const long presentedBefore = engine::frameCounts().presented;
+    const double cpuBefore = cpuMs();
+    const auto start = Clock::now();
+    engine::runWindowLoop();
+    const double wall = msSince(start), cpu = cpuMs() - cpuBefore;
+    std::printf("idle_cpu_percent %.2f\nidle_frames %ld\nidle_seconds %.2f\n", 100 * cpu / wall,
+                engine::frameCounts().presented - presentedBefore, wall / 1000);
+    return 0;
+}
+
+// ---- The report ----------------------------------------------------------------------------
+
+using Samples = std::map<std::string, std::vector<double>>;
+
+// Runs this tool again with `args` and gathers every "name value" line it prints.
+void gather(const std::string& args, Samples& samples) {
+    std::string command = "'" + fs::read_symlink("/proc/self/exe").string() + "' " + args;
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return;
+    char name[64];
+    double value = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, out))
+        if (std::sscanf(line, "%63s %lf", name, &value) == 2) samples[name].push_back(value);
+    pclose(out);
+}
+
+double quantile(std::vector<double> values, double q) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
+
+void row(const char* what, const std::vector<double>& values, const char* unit) {
+    std::printf("%-58s %9.2f %9.2f  %s  (%zu samples)\n", what, quantile(values, 0.5), quantile(values, 0.99), unit,
+                values.size());
+}
+
+int report(int rounds) {
+    Samples cold, scaleOne, scaleTwo, taps;
+    for (int i = 0; i < rounds; ++i) {
+        gather("first", cold);
+        gather("node6 1", scaleOne);
+        gather("node6 2", scaleTwo);
+        gather("lines", taps);
+    }
+    std::printf("%-58s %9s %9s\n", "figure", "median", "p99");
+    row("cold start to line 1 drawn (headless, fresh process)", cold["first_ms"], "ms");
+    row("peak memory of that start", [&] {
+        std::vector<double> mb;
+        for (double kb : cold["peak_kb"]) mb.push_back(kb / 1024);
+        return mb;
+    }(), "MB");
+    row("node 6 first seen, worst frame, display scale 1", scaleOne["worst_frame_ms"], "ms");
+    row("node 6 repeated frame, display scale 1", scaleOne["repeat_frame_ms"], "ms");
+    row("node 6 first seen, worst frame, display scale 2", scaleTwo["worst_frame_ms"], "ms");
+    row("node 6 repeated frame, display scale 2", scaleTwo["repeat_frame_ms"], "ms");
+    row("tap to line drawn, record durable (1x headless)", taps["tap_ms"], "ms");
+    row("per line over node 1 (tap, line, one frame)", taps["line_ms"], "ms");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "report";
+    if (mode == "first") return first(false);
+    if (mode == "all") return first(true);
+    if (mode == "node6") return nodeSix(argc > 2 ? std::strtof(argv[2], nullptr) : 1);
+    if (mode == "lines") return lines();
+    if (mode == "idle") return idle(argc > 2 ? std::strtod(argv[2], nullptr) : 10);
+    if (mode == "report") return report(argc > 2 ? std::max(1, std::atoi(argv[2])) : 15);
+    std::fprintf(stderr, "usage: story-bench [first | all | node6 SCALE | lines | idle SECONDS | report [N]]\n");
+    return 2;
+}

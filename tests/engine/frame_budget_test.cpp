@@ -1,0 +1,297 @@
+// What a frame may leave out, told by the engine's counts rather than by timings:
+// an unchanged stage presents nothing; what cannot be seen (outside the design
+// space, at alpha 0, a picture without a visible pixel) is neither drawn nor
+// decoded; a picture is decoded once it may be seen, also ahead of the frame that
+// shows it; opaque pictures are copied, not blended; words wrap into the same rows
+// as they always have; and the clock says when the loop may sleep.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/display.h"
+#include "engine/platform.h"
+#include "engine/scene.h"
+#include "platform_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A picture of one colour; `alpha` 255 is opaque, 0 has no visible pixel.
+void writePicture(const fs::path& file, int width, int height, Uint8 alpha) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 40, 40, alpha));
+    fs::create_directories(file.parent_path());
+    ASSERT_EQ(IMG_SavePNG(surface, file.string().c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(surface);
+}
+
+class FrameBudgetTest : public HeadlessPlatformTest {
+protected:
+    FrameBudgetTest() : HeadlessPlatformTest("crossroads-frame-budget") {}
+
+    void SetUp() override {
+        HeadlessPlatformTest::SetUp();
+        engine::setDisplayScale(1);
+        engine::resetScenes();
+        engine::resetStage();
+        engine::resetClock();
+        writePicture(dir / "img/opaque.png", 8, 8, 255);
+        writePicture(dir / "img/glass.png", 8, 8, 128);
+        writePicture(dir / "img/clear.png", 8, 8, 0);
+    }
+    void TearDown() override {
+        engine::resetScenes();
+        engine::resetStage();
+        engine::resetClock();
+        HeadlessPlatformTest::TearDown();
+    }
+
+    static std::shared_ptr<engine::Image> picture(const std::string& path, float x, float y, float alpha = 1) {
+        auto image = engine::newImage(engine::sceneLayer(), path, 100, 100);
+        image->x = x, image->y = y, image->alpha = alpha;
+        return image;
+    }
+
+    // The counts one frame adds.
+    struct Added {
+        long decoded = 0, drawn = 0, copied = 0, blended = 0;
+    };
+    static Added oneFrame() {
+        const engine::FrameCounts before = engine::frameCounts();
+        engine::drawFrame();
+        const engine::FrameCounts& after = engine::frameCounts();
+        return {after.decoded - before.decoded, (after.copied + after.blended) - (before.copied + before.blended),
+                after.copied - before.copied, after.blended - before.blended};
+    }
+};
+
+// ---- Presenting ---------------------------------------------------------------------------
+
+TEST_F(FrameBudgetTest, AFrameIsPresentedOnlyWhenWhatItShowsChanged) {
+    auto shown = picture("img/glass.png", 360, 640);
+    auto parked = picture("img/glass.png", 2880, 640);
+    auto hidden = picture("img/glass.png", 200, 200, 0);
+    engine::TextStyle style;
+    auto words = engine::newText(engine::sceneLayer(), "Hello", 360, 1000, style);
+    EXPECT_TRUE(engine::drawFrameIfChanged()) << "the first frame";
+    EXPECT_FALSE(engine::drawFrameIfChanged()) << "nothing changed";
+    engine::advance(1000);
+    EXPECT_FALSE(engine::drawFrameIfChanged()) << "time alone changes nothing";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool presents;
+    };
+    const Case cases[] = {
+        {"a shown picture moves", [&] { shown->x += 1; }, true},
+        {"a shown picture fades", [&] { shown->alpha = 0.5f; }, true},
+        {"a shown picture turns", [&] { shown->rotation = 10; }, true},
+        {"a shown picture shows another file", [&] { shown->path = "img/opaque.png"; }, true},
+        {"a text changes its words", [&] { words->words = "Hello again"; }, true},
+        {"a text changes its colour", [&] { words->style.color.g = 0; }, true},
+        {"a picture is added on screen", [&] { picture("img/glass.png", 100, 100); }, true},
+        {"a shown picture leaves the stage", [&] { shown->removeSelf(); }, true},
+        {"a hidden picture is shown", [&] { hidden->alpha = 1; }, true},
+        {"a picture is hidden", [&] { hidden->alpha = 0; }, true},
+        {"a picture outside the design space moves", [&] { parked->x = 2000; }, false},
+        {"a hidden picture moves", [&] { hidden->y = 300; }, false},
+        {"a picture is added outside the design space", [&] { picture("img/glass.png", -500, 640); }, false},
+        {"the display scale changes", [] { engine::setDisplayScale(2); }, true},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(engine::drawFrameIfChanged(), c.presents) << c.what;
+        EXPECT_FALSE(engine::drawFrameIfChanged()) << c.what << ", then nothing";
+    }
+}
+
+// ---- What cannot be seen --------------------------------------------------------------------
+
+TEST_F(FrameBudgetTest, WhatCannotBeSeenIsNeitherDrawnNorDecoded) {
+    struct Case {
+        const char* what;
+        Uint8 pixelAlpha;
+        float x, y, alpha, rotation;
+        long decoded, drawn;
+    };
+    const Case cases[] = {
+        {"on screen", 128, 360, 640, 1, 0, 1, 1},
+        {"over the edge, partly in", 128, -40, 640, 1, 0, 1, 1},
+        {"parked right of the design space", 128, 2880, 640, 1, 0, 0, 0},
+        {"just touching the bottom edge", 128, 360, 1330, 1, 0, 0, 0},
+        {"turned, and so reaching in", 128, 790, 640, 1, 45, 1, 1},
+        {"turned, still outside", 128, 900, 640, 1, 45, 0, 0},
+        {"at alpha 0", 128, 360, 640, 0, 0, 0, 0},
+        {"without a visible pixel", 0, 360, 640, 1, 0, 1, 0},
+    };
+    int file = 0;
+    for (const Case& c : cases) {
+        engine::resetStage();
+        const std::string path = "img/case" + std::to_string(++file) + ".png"; // every case decodes afresh
+        writePicture(dir / path, 8, 8, c.pixelAlpha);
+        auto image = picture(path, c.x, c.y, c.alpha);
+        image->rotation = c.rotation;
+        const Added first = oneFrame();
+        EXPECT_EQ(first.decoded, c.decoded) << c.what;
+        EXPECT_EQ(first.drawn, c.drawn) << c.what;
+        const Added again = oneFrame();
+        EXPECT_EQ(again.decoded, 0) << c.what << ": a file is decoded once";
+        EXPECT_EQ(again.drawn, c.drawn) << c.what;
+    }
+}
+
+TEST_F(FrameBudgetTest, APictureInAGroupAtAlphaZeroIsNotDecoded) {
+    auto group = engine::newGroup(engine::sceneLayer());
+    group->alpha = 0;
+    auto image = engine::newImage(*group, "img/glass.png", 100, 100);
+    image->x = 360, image->y = 640;
+    engine::prepareFrame();
+    EXPECT_EQ(oneFrame().decoded, 0);
+    group->alpha = 1;
+    EXPECT_EQ(oneFrame().decoded, 1);
+}
+
+// ---- Decoded when it may first be seen ------------------------------------------------------
+
+TEST_F(FrameBudgetTest, APictureIsDecodedOnceItMayBeSeenAndNotBefore) {
+    const long start = engine::frameCounts().decoded;
+    auto decoded = [start] { return engine::frameCounts().decoded - start; };
+
+    auto fading = picture("img/glass.png", 360, 640, 0);
+    auto sliding = picture("img/opaque.png", 2880, 640);
+    engine::prepareFrame();
+    EXPECT_EQ(decoded(), 0) << "hidden, and parked outside: neither may be seen";
+
+    engine::TweenTo fadeIn;
+    fadeIn.time = 800, fadeIn.alpha = 1.0f;
+    engine::tweenTo(fading, fadeIn);
+    engine::prepareFrame();
+    EXPECT_EQ(decoded(), 1) << "a fade-in has started: decoded before its first frame";
+
+    engine::TweenTo slideIn;
+    slideIn.time = 1500, slideIn.x = 360.0f;
+    engine::tweenTo(sliding, slideIn);
+    engine::prepareFrame();
+    EXPECT_EQ(decoded(), 2) << "on its way into the design space";
+
+    // A scene being changed to: its screen is at alpha 0 until its fade, but what it
+    // shows is decoded while the change runs.
+    engine::registerScene("scenes.coming", [] {
+        struct Coming : engine::Scene {
+            void create(engine::Group& screen) override {
+                auto image = engine::newImage(screen, "img/clear.png", 100, 100);
+                image->x = 360, image->y = 640;
+            }
+        };
+        return std::make_shared<Coming>();
+    });
+    engine::gotoScene("scenes.coming", 600);
+    engine::prepareFrame();
+    EXPECT_EQ(decoded(), 3) << "the coming scene's picture, during the change";
+
+    engine::advance(2000);
+    engine::drawFrame();
+    EXPECT_EQ(decoded(), 3) << "drawing them decodes nothing more";
+}
+
+// ---- Blending -------------------------------------------------------------------------------
+
+TEST_F(FrameBudgetTest, OnlyPicturesWithTransparencyOrFadedOrTurnedAreBlended) {
+    struct Case {
+        const char* what;
+        std::string path;
+        float alpha, rotation;
+        long copied, blended;
+    };
+    const Case cases[] = {
+        {"opaque", "img/opaque.png", 1, 0, 1, 0},
+        {"opaque, fading", "img/opaque.png", 0.5f, 0, 0, 1},
+        {"opaque, turned", "img/opaque.png", 1, 30, 0, 1},
+        {"see-through", "img/glass.png", 1, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        engine::resetStage();
+        auto image = picture(c.path, 360, 640, c.alpha);
+        image->rotation = c.rotation;
+        const Added added = oneFrame();
+        EXPECT_EQ(added.copied, c.copied) << c.what;
+        EXPECT_EQ(added.blended, c.blended) << c.what;
+    }
+}
+
+// ---- Wrapping -------------------------------------------------------------------------------
+
+// The rows the words have always been drawn in, with the system's sans-serif font
+// (DejaVu Sans), each row as many words as fit in the box.
+TEST_F(FrameBudgetTest, WordsWrapIntoTheSameRowsAsAlways) {
+    struct Case {
+        const char* words;
+        float size, boxWidth;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"The key to this series of games is the choice made, and the plot develops depending on the actions of "
+         "the player.",
+         36,
+         480,
+         {"The key to this series of", "games is the choice", "made, and the plot", "develops depending on",
+          "the actions of the player."}},
+        {"Ключевое значение в этой серии игр имеет сделанный выбор, а сюжет развивается в зависимости от действий "
+         "игрока.",
+         36,
+         480,
+         {"Ключевое значение в", "этой серии игр имеет", "сделанный выбор, а", "сюжет развивается в",
+          "зависимости от", "действий игрока."}},
+        {"A  double  space, a\nnew line and Unbreakablyverylongwordthatnoboxcanhold here",
+         30,
+         300,
+         {"A double space, a", "new line and", "Unbreakablyverylongwordthatnoboxcanhold", "here"}},
+        {"Without a box the words stay on one row", 36, 0, {"Without a box the words stay on one row"}},
+    };
+    for (const Case& c : cases) {
+        engine::TextStyle style;
+        style.size = c.size;
+        style.boxWidth = c.boxWidth;
+        EXPECT_EQ(engine::wrappedRows(c.words, style), c.rows) << c.words;
+    }
+}
+
+// ---- When the loop may sleep ----------------------------------------------------------------
+
+TEST_F(FrameBudgetTest, TheClockTellsWhetherAnythingMovesAndWhenTheNextTimerIsDue) {
+    EXPECT_FALSE(engine::isMoving());
+    EXPECT_TRUE(std::isinf(engine::untilNextTimer()));
+
+    engine::after(500, [] {});
+    engine::advance(200);
+    EXPECT_DOUBLE_EQ(engine::untilNextTimer(), 300);
+    EXPECT_FALSE(engine::isMoving()) << "a timer waiting moves nothing";
+
+    auto image = picture("img/glass.png", 360, 640);
+    engine::TweenTo fade;
+    fade.time = 100, fade.alpha = 0.0f;
+    engine::tweenTo(image, fade);
+    EXPECT_TRUE(engine::isMoving());
+    engine::advance(150);
+    EXPECT_FALSE(engine::isMoving()) << "the tween has ended";
+
+    auto sheet = engine::newImageSheet("img/glass.png", 4, 4, 4);
+    auto sprite = engine::newSprite(engine::sceneLayer(), sheet, {engine::Sequence{"once", 1, 4, {}, 400, 1}});
+    sprite->play();
+    EXPECT_TRUE(engine::isMoving());
+    engine::advance(500);
+    EXPECT_FALSE(engine::isMoving()) << "the sequence has played out";
+    engine::advance(200);
+    EXPECT_TRUE(std::isinf(engine::untilNextTimer())) << "the timer has fired";
+}
+
+} // namespace
