@@ -39,16 +39,22 @@ std::vector<Named> everyPicture() {
     for (const char* wide : {"Next", "acceptRu", "reset", "resetRU"})
         all.push_back({std::string("img/buttons/") + wide + ".png", 328, 123});
     for (const char* back : {"back", "backRU"}) all.push_back({std::string("img/buttons/") + back + ".png", 180, 86});
-    // Chapter one's six-button nodes draw b8 to b13 at 420 x 90.
-    for (const char* folder : {"buttonsEnG1", "buttonsG1"})
-        for (int b = 1; b <= 15; ++b) {
-            bool six = b >= 8 && b <= 13;
-            all.push_back({std::string("img/buttons/") + folder + "/b" + std::to_string(b) + ".png", six ? 420 : 540,
-                           six ? 90 : 100});
-        }
-    for (const char* folder : {"buttonsEnG2", "buttonsG2"})
-        for (int b = 1; b <= 37; ++b)
-            all.push_back({std::string("img/buttons/") + folder + "/b" + std::to_string(b) + ".png", 540, 100});
+    // The six-choice nodes draw their buttons at 420 x 90: b8 to b13 in chapter one (nodes 8 and 9),
+    // b21 to b26 (node 44) and b30 to b35 (nodes 55 and 64) in chapter two; every other button 540 x 100.
+    struct Chapter {
+        std::vector<const char*> folders;
+        int buttons;
+        std::vector<std::pair<int, int>> six;
+    };
+    for (const Chapter& chapter : {Chapter{{"buttonsEnG1", "buttonsG1"}, 15, {{8, 13}}},
+                                   Chapter{{"buttonsEnG2", "buttonsG2"}, 37, {{21, 26}, {30, 35}}}})
+        for (const char* folder : chapter.folders)
+            for (int b = 1; b <= chapter.buttons; ++b) {
+                bool six = std::any_of(chapter.six.begin(), chapter.six.end(),
+                                       [b](auto run) { return b >= run.first && b <= run.second; });
+                all.push_back({std::string("img/buttons/") + folder + "/b" + std::to_string(b) + ".png",
+                               six ? 420 : 540, six ? 90 : 100});
+            }
     for (const char* sheet : {"img/animation/emptySprite.png", "img/animation/fullSprite.png"})
         all.push_back({sheet, 1800, 2700, {1, 2}});
     return all;

@@ -358,8 +358,9 @@ struct ButtonChapter {
 };
 constexpr std::array<ButtonChapter, 2> kButtonChapters{{{"chapterOne", 15}, {"chapterTwo", 37}}};
 
-// Chapter one's b8 to b13 are drawn 420 x 90, every other button 540 x 100: past these lengths the
-// words would have to shrink below a readable size.
+// Chapter one's b8 to b13 are drawn 420 x 90 and each names one friend; the other buttons are drawn
+// 540 x 100, or 420 x 90 on chapter two's six-choice screens, where the words may take two lines.
+// Past these lengths the words would have to shrink below a readable size.
 std::size_t longestLabel(std::string_view chapter, int button) {
     return chapter == "chapterOne" && button >= 8 && button <= 13 ? 16 : 22;
 }

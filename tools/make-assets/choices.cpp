@@ -1,6 +1,12 @@
 // The choice buttons of both chapters in both languages, each carrying the
 // words of its choice from content/buttons.json; a button that file does not
 // (yet) name gets neutral words, "Choice N" / "Выбор N".
+//
+// The buttons of the six-choice screens are drawn 420 x 90 in two columns that
+// hang past the screen's edges and overlap at their inner corners, so each one
+// carries its words in the part of it that the player sees whole.
+#include <algorithm>
+
 #include "make-assets.h"
 
 namespace assets {
@@ -12,18 +18,56 @@ struct Chapter {
     const char* english;  // folders under img/buttons/
     const char* russian;
     int buttons;
+    std::vector<int> sixChoices; // the first button of each six shown on a six-choice screen
 };
 
 const Chapter kChapters[] = {
-    {"chapterOne", "buttonsEnG1", "buttonsG1", 15},
-    {"chapterTwo", "buttonsEnG2", "buttonsG2", 37},
+    {"chapterOne", "buttonsEnG1", "buttonsG1", 15, {8}},
+    {"chapterTwo", "buttonsEnG2", "buttonsG2", 37, {21, 30}},
 };
 
-// Chapter one's six-button nodes draw b8 to b13 at 420 x 90; every other
-// button is drawn 540 x 100 (chapter two's six-button nodes scale theirs down).
-SDL_Point drawnSize(const Chapter& chapter, int button) {
-    bool sixButtons = std::string(chapter.key) == "chapterOne" && button >= 8 && button <= 13;
-    return sixButtons ? SDL_Point{420, 90} : SDL_Point{540, 100};
+// The six-choice screens: where the six buttons stand, in the order they are
+// made (each lies over those made before it), in the 720 wide design space.
+constexpr float kScreenWidth = 720;
+constexpr SDL_Point kSixSize{420, 90};
+constexpr SDL_FPoint kSixPlaces[6] = {{180, 1088}, {540, 1152}, {180, 960}, {540, 1024}, {180, 832}, {540, 896}};
+// The words keep this far from a cut edge: the screen's, or a button lying over this one.
+constexpr float kClearOfCut = 12;
+
+// Which of the six places button b takes, or -1 when it is drawn 540 x 100.
+int sixChoicePlace(const Chapter& chapter, int button) {
+    for (int first : chapter.sixChoices)
+        if (button >= first && button < first + 6) return button - first;
+    return -1;
+}
+
+// The words' box on a six-choice button: the style's box, narrowed to the
+// columns of the picture that are on the screen and under no later button in
+// the rows the words take.
+void fitIntoWhatShows(Lettering& words, int place) {
+    const SDL_FPoint at = kSixPlaces[place];
+    const float w = static_cast<float>(kSixSize.x), h = static_cast<float>(kSixSize.y);
+    const float pictureLeft = at.x - w / 2, pictureTop = at.y - h / 2;
+    float left = std::max(0.0f, -pictureLeft), right = std::min(w, kScreenWidth - pictureLeft);
+    bool cutLeft = left > 0, cutRight = right < w;
+    const float rowsTop = pictureTop + words.y, rowsBottom = rowsTop + words.height;
+    for (int later = place + 1; later < 6; ++later) {
+        const SDL_FPoint over = kSixPlaces[later];
+        if (over.y + h / 2 <= rowsTop || over.y - h / 2 >= rowsBottom) continue;
+        const float from = over.x - w / 2 - pictureLeft, to = over.x + w / 2 - pictureLeft;
+        if (to <= left || from >= right) continue;
+        if (from > w / 2) { // it covers the right end
+            right = from;
+            cutRight = true;
+        } else {
+            left = to;
+            cutLeft = true;
+        }
+    }
+    const float boxLeft = cutLeft ? left + kClearOfCut : std::max(words.x, left);
+    const float boxRight = cutRight ? right - kClearOfCut : std::min(words.x + words.width, right);
+    words.x = boxLeft;
+    words.width = boxRight - boxLeft;
 }
 
 // The words as one line of text: the label file is written by hand and may
@@ -75,8 +119,10 @@ void addChoiceJobs(Context& ctx, std::vector<Job>& jobs) {
     const std::string buttonSvg = readText(ctx.folders.sources / "buttons/button.svg");
     for (const auto& chapter : kChapters) {
         for (int b = 1; b <= chapter.buttons; ++b) {
-            const SDL_Point size = drawnSize(chapter, b);
-            const ButtonLook look = buttonLook(ctx, "choice", size.x, size.y);
+            const int place = sixChoicePlace(chapter, b);
+            const SDL_Point size = place >= 0 ? kSixSize : SDL_Point{540, 100};
+            ButtonLook look = buttonLook(ctx, "choice", size.x, size.y);
+            if (place >= 0) fitIntoWhatShows(look.lettering, place);
             struct Language {
                 const char* code;
                 const char* folder;
