@@ -44,8 +44,9 @@ TEST(TextBackground, CarriesWhiteLinesAndABlackNameOnAnyBackground) {
             double l = luminanceOver(panel.at(x, y), 1.0);
             ASSERT_GE(contrast(1.0, l), 4.5) << "white text unreadable at panel (" << x << ", " << y << ")";
         }
-    // Names are 327 wide centred 90 left of the panel's middle, y 145..235.
-    for (int y = 165; y < 220; y += 8)
+    // Names are 327 wide centred 40 left of the panel's middle; their letters stand in panel
+    // y 154..204 in the ordinary drawing and 147..193 in the taller one.
+    for (int y = 147; y < 205; y += 8)
         for (int x = 130; x < 430; x += 20) {
             double l = luminanceOver(panel.at(x, y), 0.0);
             ASSERT_GE(contrast(0.0, l), 7.0) << "black name unreadable at panel (" << x << ", " << y << ")";

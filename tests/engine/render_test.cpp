@@ -21,6 +21,7 @@
 #include "engine/display.h"
 #include "engine/platform.h"
 #include "platform_fixture.h"
+#include "../support/screenshot.h"
 
 namespace {
 
@@ -51,11 +52,9 @@ void writeGrid(const fs::path& file, int cellWidth, int cellHeight, const std::v
 }
 
 // The 720 x 1280 design space as the screenshot wrote it.
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<Uint32> argb;
+struct Shot : testing_support::ScreenPixels {
     Rgb at(int x, int y) const {
-        Uint32 p = argb[static_cast<std::size_t>(y * width + x)];
+        Uint32 p = pixel(x, y);
         return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
     }
     int brightness(int x, int y) const {
@@ -64,25 +63,7 @@ struct Shot {
     }
 };
 
-Shot takeShot(const fs::path& dir) {
-    Shot shot;
-    fs::path png = dir / "shot.png";
-    EXPECT_TRUE(engine::screenshot(png));
-    SDL_Surface* loaded = IMG_Load(png.string().c_str());
-    EXPECT_NE(loaded, nullptr) << IMG_GetError();
-    if (!loaded) return shot;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    shot.width = argb->w;
-    shot.height = argb->h;
-    shot.argb.resize(static_cast<std::size_t>(shot.width * shot.height));
-    for (int y = 0; y < shot.height; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-        std::copy(row, row + shot.width, shot.argb.begin() + y * shot.width);
-    }
-    SDL_FreeSurface(argb);
-    return shot;
-}
+Shot takeShot(const fs::path& dir) { return {testing_support::takeScreenshot(dir / "shot.png")}; }
 
 // Runs of rows that hold ink, with the ink's left and right edge: the lines of a text.
 struct InkLine {
