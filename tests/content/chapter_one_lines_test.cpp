@@ -305,6 +305,51 @@ TEST(ChapterOneShared, TheLastLinesNameNoFriend) {
     }
 }
 
+// Before the choice of road, nodes 2 and 3 ask for the three roads in the order in which their
+// buttons then stand from the top of the screen: the river (b3, y 896), the tower (b5, waiting
+// at y 1024) and the railway (b4, y 1152).
+TEST(ChapterOneShared, TheChoiceOfRoadsNamesThemInTheOrderOfTheButtons) {
+    const auto all = loadSevenBanks();
+    ASSERT_TRUE(all);
+    struct Road {
+        std::u32string_view ru, en;
+    };
+    constexpr std::array<Road, 3> kFromTheTop{{{U"рек", U"river"}, {U"башн", U"tower"}, {U"железн", U"railway"}}};
+    for (const std::string_view bank : {"TextTwo", "TextThree"})
+        for (const auto language : kLanguages) {
+            const std::string& question = (*all)[bank].lines(language)[30];
+            const std::u32string line = chars(question);
+            std::size_t last = 0;
+            for (const Road& road : kFromTheTop) {
+                const std::size_t at = line.find(language == "ru" ? road.ru : road.en);
+                ASSERT_NE(at, std::u32string::npos) << show(std::string(bank), language, 31, question);
+                EXPECT_GE(at, last) << show(std::string(bank), language, 31, question)
+                                    << ": the roads are not named in the order of the buttons";
+                last = at;
+            }
+        }
+}
+
+// At the crossroads Julie quotes the clockmaker's letter; the quoted words are the letter's own
+// (node 1, lines 11 to 18).
+TEST(ChapterOneShared, TheLetterIsQuotedInItsOwnWords) {
+    const auto all = loadSevenBanks();
+    ASSERT_TRUE(all);
+    for (const auto language : kLanguages) {
+        const std::string& quoting = (*all)["TextSeven"].lines(language)[4];
+        const std::u32string line = chars(quoting);
+        const std::u32string_view open = language == "ru" ? U"«" : U"“", close = language == "ru" ? U"»" : U"”";
+        const std::size_t from = line.find(open), to = line.find(close);
+        ASSERT_TRUE(from != std::u32string::npos && to != std::u32string::npos && from < to)
+            << show("TextSeven", language, 5, quoting) << " quotes nothing";
+        const std::u32string quoted = line.substr(from + 1, to - from - 1);
+        std::u32string letter;
+        for (std::size_t n = 11; n <= 18; ++n) letter += chars((*all)["TextOne"].lines(language)[n - 1]) + U" ";
+        EXPECT_NE(letter.find(quoted), std::u32string::npos)
+            << show("TextSeven", language, 5, quoting) << ": the letter does not say so";
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // A broken bank file fails with its name, whatever is wrong with it
 
