@@ -132,7 +132,7 @@ TEST_F(CastOnScreen, TheLinesReadOnACalmGroundAndThePortraitShowsAboveThem) {
         int frameShows = 0;
         for (int y = 596; y < 930; ++y)
             for (int x = 180; x < 660; ++x) frameShows = std::max(frameShows, withFrame.differs(panelAlone, x, y));
-        EXPECT_LE(frameShows, 12) << "the frame's border shows through behind the lines";
+        EXPECT_LE(frameShows, 6) << "the frame's border shows through behind the lines";
 
         // Over the coat, above the ribbon: the portrait keeps most of its own light.
         int coatShows = 0;
