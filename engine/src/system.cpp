@@ -14,6 +14,7 @@ std::string gPlatform = "Linux";
 std::string gLanguage;
 bool gLanguageSet = false;
 std::function<void()> gExit;
+bool gStatusBarHidden = false;
 
 // "ru_RU.UTF-8" -> "ru_RU"
 std::string withoutCodeset(const std::string& name) { return name.substr(0, name.find_first_of(".@")); }
@@ -67,7 +68,9 @@ void setDeviceLanguage(const std::string& language) {
     gLanguageSet = !language.empty();
 }
 
-void hideStatusBar() {}
+void hideStatusBar() { gStatusBarHidden = true; }
+void showStatusBar() { gStatusBarHidden = false; }
+bool isStatusBarHidden() { return gStatusBarHidden; }
 
 // On Android this would ask the system to close the app; the desktop has no such
 // request, so both end the app the same way.

@@ -324,10 +324,13 @@ TEST_F(SpriteTest, FreedSpriteIsForgottenByTheClock) {
     paper->setSequence("open");
     paper->play();
     advance(100);
+    ASSERT_TRUE(engine::isMoving()) << "a playing sequence moves the stage";
+    std::weak_ptr<engine::Sprite> watched = paper;
     paper->removeSelf();
     paper.reset();
+    EXPECT_TRUE(watched.expired()) << "the clock holds no share of the sprite";
     advance(1000); // would read freed memory if the clock kept a plain pointer
-    SUCCEED();
+    EXPECT_FALSE(engine::isMoving()) << "the freed sprite no longer counts as playing";
 }
 
 TEST_F(SpriteTest, SequencesReplacedUnderAPlayingSpriteAreNeverReadFreed) {

@@ -165,6 +165,9 @@ TEST_F(ServicesTest, LeavingTheAppGoesThroughTheExitHandler) {
     int exits = 0;
     engine::system::setExitHandler([&] { ++exits; });
     engine::system::hideStatusBar();
+    EXPECT_TRUE(engine::system::isStatusBarHidden());
+    engine::system::showStatusBar();
+    EXPECT_FALSE(engine::system::isStatusBarHidden());
     engine::system::exitApp();
     engine::system::setPlatformName("Android");
     engine::system::requestClose();

@@ -5,6 +5,7 @@
 #include "engine/clock.h"
 #include "engine/display.h"
 #include "engine/scene.h"
+#include "engine/system.h"
 #include "scenes/openText.h"
 #include "support/harness.h"
 
@@ -22,6 +23,13 @@ const char* kEnglish =
     "The key to this series of games is the choice made. The plot develops depending on the actions of the player.";
 const char* kRussian = "Ключевое значение в этой серии игор имеет сделаный выбор. Сюжет развивается в зависимости "
                        "от действий игрока.";
+
+TEST(StartUp, HidesTheStatusBarAtLaunch) {
+    GameHarness game;
+    EXPECT_FALSE(engine::system::isStatusBarHidden());
+    game.launch();
+    EXPECT_TRUE(engine::system::isStatusBarHidden());
+}
 
 TEST(Intro, FadesInOutAndChangesToTheTitleAtTheGivenTimes) {
     GameHarness game;

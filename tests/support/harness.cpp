@@ -47,6 +47,7 @@ GameHarness::GameHarness(const std::string& deviceLanguage) : documents(freshFol
     engine::files::setDocumentsDir(documents);
     engine::system::setDeviceLanguage(deviceLanguage);
     engine::system::setPlatformName("Linux");
+    engine::system::showStatusBar();
     engine::system::setExitHandler([this] { console.push_back("<exit>"); });
     engine::console::setSink([this](const std::string& line) { console.push_back(line); });
     game::setContentDir(CROSSROADS_SOURCE_DIR "/content");

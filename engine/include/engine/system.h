@@ -11,7 +11,10 @@ void setPlatformName(const std::string& name);
 // The preferred user-interface locale, in "ru" or "ru_RU" form.
 std::string deviceLanguage();
 void setDeviceLanguage(const std::string& language); // "": from the environment again
-void hideStatusBar();                  // nothing to do on the desktop
+// The desktop has no status bar: the wish is kept, so that it can be seen to be asked.
+void hideStatusBar();
+void showStatusBar();
+bool isStatusBarHidden();
 // Android asks the system to close the app; elsewhere the process ends at once.
 void requestClose();
 void exitApp();
