@@ -16,6 +16,7 @@
 #include "scenes/novelP2/nodesTwo.h"
 #include "scenes/screens.h"
 #include "storyFixture.h"
+#include "support/screenshot.h"
 #include "support/theStory.h"
 
 namespace story_testing {
@@ -805,15 +806,33 @@ TEST_F(StoryNodeTest, NodeOnePlaysTheRealWordsOfItsBank) {
     ASSERT_TRUE(tapStory());
     EXPECT_EQ(look().lines(), std::vector<std::string>{content["lines"][1]["en"].get<std::string>()});
 
+    // What the screen shows, read back from its screenshot: the line's white
+    // words inside the line box, and each of six buttons' light face.
     const auto shots = std::filesystem::path(CROSSROADS_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(shots);
+    auto white = [](Uint32 p) { return ((p >> 16) & 0xff) > 235 && ((p >> 8) & 0xff) > 235 && (p & 0xff) > 235; };
     enter(1, 1);
     game.wait(kUntilPlaying);
-    EXPECT_TRUE(engine::screenshot(shots / "node1-line1.png"));
+    const auto line = testing_support::takeScreenshot(shots / "node1-line1.png");
+    ASSERT_EQ(std::make_pair(line.width, line.height), std::make_pair(720, 1280));
+    int inBox = 0, belowBox = 0;
+    for (int y = 590; y < 1280; ++y)
+        for (int x = 180; x < 660; ++x) (y < 1190 ? inBox : belowBox) += white(line.pixel(x, y)) ? 1 : 0;
+    EXPECT_GT(inBox, 500) << "the words of line 1 stand in the line box";
+    EXPECT_EQ(belowBox, 0);
+
     enter(8, 27);
     game::backdrop().createBackground(); // as node 4, 5 or 6 left it, going on to node 7
     game.wait(kUntilPlaying);
-    EXPECT_TRUE(engine::screenshot(shots / "node8-six-buttons.png"));
+    const auto six = testing_support::takeScreenshot(shots / "node8-six-buttons.png");
+    ASSERT_EQ(std::make_pair(six.width, six.height), std::make_pair(720, 1280));
+    for (const PlaceFacts& place : facts(8).places) {
+        // Beside the words, in the part of the button no neighbour covers.
+        const Uint32 face = six.pixel(place.x < 360 ? 40 : 680, static_cast<int>(place.y) - 20);
+        EXPECT_GT((face >> 16) & 0xff, 200u) << place.x << ", " << place.y;
+        EXPECT_GT((face >> 8) & 0xff, 190u) << place.x << ", " << place.y;
+        EXPECT_GT(face & 0xff, 170u) << place.x << ", " << place.y;
+    }
 }
 
 // The whole road, with the shell's own screens: from the menu into node 1, a few
