@@ -1,6 +1,7 @@
 // What the content tests share to read the words of the game as files: UTF-8 into characters, a
 // text bank (content/text/<Bank>.json) read with an error that names the file, the speaker tables
-// of the nodes, the six friends by name, and a scratch folder for the tests of broken files.
+// of the nodes, the six friends by name, and a scratch folder for the tests of broken files. Banks
+// shared by alternative nodes may hold variant lines, one text per node, which VariantBank reads.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -125,9 +126,11 @@ inline std::optional<nlohmann::json> readJson(const fs::path& file, std::string&
     }
 }
 
-// Reads one bank file; on any fault the message names the file and what is wrong with it.
-inline std::optional<Bank> readBank(const fs::path& file, std::string_view expectedName, std::string& error) {
-    const auto doc = readJson(file, error);
+// The "lines" of a bank file that is JSON and names the expected bank; on a fault the message
+// names the file and what is wrong with it.
+inline std::optional<nlohmann::json> readBankLines(const fs::path& file, std::string_view expectedName,
+                                                   std::string& error) {
+    auto doc = readJson(file, error);
     if (!doc) return std::nullopt;
     const std::string where = file.string();
     if (!doc->is_object() || !doc->contains("bank") || !(*doc)["bank"].is_string() || !doc->contains("lines") ||
@@ -135,27 +138,131 @@ inline std::optional<Bank> readBank(const fs::path& file, std::string_view expec
         error = where + ": expected an object with a string \"bank\" and an array \"lines\"";
         return std::nullopt;
     }
-    Bank bank;
-    bank.name = (*doc)["bank"].get<std::string>();
-    if (bank.name != expectedName) {
-        error = where + ": names the bank \"" + bank.name + "\", expected \"" + std::string(expectedName) + "\"";
+    const std::string name = (*doc)["bank"].get<std::string>();
+    if (name != expectedName) {
+        error = where + ": names the bank \"" + name + "\", expected \"" + std::string(expectedName) + "\"";
         return std::nullopt;
     }
-    std::size_t n = 0;
-    for (const auto& line : (*doc)["lines"]) {
-        ++n;
-        for (const char* language : {"ru", "en"}) {
-            if (!line.is_object() || !line.contains(language) || !line[language].is_string()) {
-                error = where + ": line " + std::to_string(n) + " has no string \"" + language + "\"";
-                return std::nullopt;
-            }
-            std::string text = line[language].get<std::string>();
-            if (!toChars(text)) {
-                error = where + ": line " + std::to_string(n) + " \"" + language + "\" is not valid UTF-8";
-                return std::nullopt;
-            }
-            (std::string_view(language) == "ru" ? bank.ru : bank.en).push_back(std::move(text));
+    return std::move((*doc)["lines"]);
+}
+
+// One text of a line: a string of valid UTF-8. `where` names the file, the line and the language.
+inline std::optional<std::string> readText(const nlohmann::json& value, const std::string& where, std::string& error) {
+    if (!value.is_string()) {
+        error = where + " is no string";
+        return std::nullopt;
+    }
+    std::string text = value.get<std::string>();
+    if (!toChars(text)) {
+        error = where + " is not valid UTF-8";
+        return std::nullopt;
+    }
+    return text;
+}
+
+inline std::string whereIn(const fs::path& file, std::size_t line, std::string_view language) {
+    return file.string() + ": line " + std::to_string(line) + " \"" + std::string(language) + "\"";
+}
+
+// ---------------------------------------------------------------------------------------------
+// A bank file: a line may vary, holding one text per node of the bank that plays it
+
+struct Words {
+    std::string text;                  // a line that every node of the bank shows alike
+    std::map<int, std::string> byNode; // a variant line: the text of each node
+
+    bool varies() const { return !byNode.empty(); }
+    const std::string& of(int node) const { return varies() ? byNode.at(node) : text; }
+};
+
+struct VariantLine {
+    Words ru, en;
+    const Words& in(std::string_view language) const { return language == "ru" ? ru : en; }
+};
+
+struct VariantBank {
+    std::string name;
+    std::vector<VariantLine> lines; // line n is lines[n - 1]
+};
+
+// A node number as a key of a variant line: decimal digits only.
+inline std::optional<int> nodeKey(const std::string& key) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (key.empty() || key.size() > 3 || !std::all_of(key.begin(), key.end(), digit)) return std::nullopt;
+    return std::stoi(key);
+}
+
+// One language of one line: a text, or texts keyed by exactly the bank's `nodes`.
+inline std::optional<Words> readWords(const nlohmann::json& value, const std::vector<int>& nodes,
+                                      const std::string& where, std::string& error) {
+    Words words;
+    if (value.is_string()) {
+        auto text = readText(value, where, error);
+        if (!text) return std::nullopt;
+        words.text = std::move(*text);
+        return words;
+    }
+    if (!value.is_object() || value.empty()) {
+        error = where + " is neither a text nor texts by node";
+        return std::nullopt;
+    }
+    for (const auto& [key, text] : value.items()) {
+        const auto node = nodeKey(key);
+        if (!node) {
+            error = where + " has the key \"" + key + "\", which is no node number";
+            return std::nullopt;
         }
+        if (std::find(nodes.begin(), nodes.end(), *node) == nodes.end()) {
+            error = where + " has a text for node " + key + ", which does not play this bank";
+            return std::nullopt;
+        }
+        auto nodeText = readText(text, where + " for node " + key, error);
+        if (!nodeText) return std::nullopt;
+        words.byNode[*node] = std::move(*nodeText);
+    }
+    for (const int node : nodes)
+        if (!words.byNode.contains(node)) {
+            error = where + " varies by node but has no text for node " + std::to_string(node);
+            return std::nullopt;
+        }
+    return words;
+}
+
+// Reads one bank file of the nodes `nodes`; on any fault the message names the file and what is
+// wrong with it.
+inline std::optional<VariantBank> readVariantBank(const fs::path& file, std::string_view expectedName,
+                                                  const std::vector<int>& nodes, std::string& error) {
+    const auto lines = readBankLines(file, expectedName, error);
+    if (!lines) return std::nullopt;
+    VariantBank bank{std::string(expectedName), {}};
+    std::size_t n = 0;
+    for (const auto& line : *lines) {
+        ++n;
+        VariantLine read;
+        for (const auto language : kLanguages) {
+            const std::string key(language);
+            if (!line.is_object() || !line.contains(key)) {
+                error = whereIn(file, n, language) + " is missing";
+                return std::nullopt;
+            }
+            auto words = readWords(line[key], nodes, whereIn(file, n, language), error);
+            if (!words) return std::nullopt;
+            (language == "ru" ? read.ru : read.en) = std::move(*words);
+        }
+        bank.lines.push_back(std::move(read));
+    }
+    return bank;
+}
+
+// Reads one bank file of single texts, where no node has a text of its own; on any fault the
+// message names the file and what is wrong with it.
+inline std::optional<Bank> readBank(const fs::path& file, std::string_view expectedName, std::string& error) {
+    const auto read = readVariantBank(file, expectedName, {}, error);
+    if (!read) return std::nullopt;
+    Bank bank{read->name, {}, {}};
+    for (const VariantLine& line : read->lines) {
+        bank.ru.push_back(line.ru.text);
+        bank.en.push_back(line.en.text);
     }
     return bank;
 }
@@ -233,6 +340,20 @@ inline constexpr std::array<Friend, 6> kFriends{{
 
 inline std::size_t friendOf(int face) { return static_cast<std::size_t>(face - 1) / 3; }
 
+// Whether `text` names `who` in `language`: the name as a word of its own, which in Russian may
+// take a case ending of up to two letters ("Дэну", "Алексом"), so that "Will" does not name Wil.
+inline bool namesFriend(std::string_view text, const Friend& who, std::string_view language) {
+    const std::u32string all = chars(text), name = chars(language == "ru" ? who.ru : who.en);
+    const std::size_t ending = language == "ru" ? 2 : 0;
+    for (std::size_t at = all.find(name); at != std::u32string::npos; at = all.find(name, at + 1)) {
+        if (at > 0 && isLetter(all[at - 1])) continue;
+        std::size_t after = at + name.size(), letters = 0;
+        while (after + letters < all.size() && isLetter(all[after + letters])) ++letters;
+        if (letters <= ending) return true;
+    }
+    return false;
+}
+
 // A speaker table as the node's dialogue script has it: "16x2 7" -> {16, 16, 7}
 inline std::vector<int> faces(std::string_view table) {
     std::vector<int> out;
@@ -302,9 +423,10 @@ inline void PrintTo(const BrokenFile& file, std::ostream* out) { *out << file.wh
 // Names each instance of a test over broken files after what is wrong with its file.
 inline std::string brokenFileName(const testing::TestParamInfo<BrokenFile>& row) { return row.param.what; }
 
-// Writes `broken` as the file of bank `name` in a fresh folder of its own and expects the reading of
-// it to fail with a message that names the file.
-inline void expectBrokenBankFailsNamingIt(const BrokenFile& broken, std::string_view name, const std::string& folder) {
+// Writes `broken` as the file of bank `name` in a fresh folder of its own and expects `read` to
+// fail on it with a message that names the file.
+inline void expectBrokenFileFailsNamingIt(const BrokenFile& broken, std::string_view name, const std::string& folder,
+                                          const std::function<bool(const fs::path&, std::string&)>& read) {
     const fs::path dir = fs::temp_directory_path() / (folder + "-" + std::to_string(::getpid()) + "-" + broken.what);
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -312,9 +434,16 @@ inline void expectBrokenBankFailsNamingIt(const BrokenFile& broken, std::string_
     if (!broken.text.empty()) std::ofstream(file, std::ios::binary) << broken.text;
 
     std::string error;
-    EXPECT_FALSE(readBank(file, name, error));
+    EXPECT_FALSE(read(file, error));
     EXPECT_NE(error.find(file.string()), std::string::npos) << error;
     fs::remove_all(dir);
+}
+
+// The same for a bank of single texts.
+inline void expectBrokenBankFailsNamingIt(const BrokenFile& broken, std::string_view name, const std::string& folder) {
+    expectBrokenFileFailsNamingIt(broken, name, folder, [name](const fs::path& file, std::string& error) {
+        return readBank(file, name, error).has_value();
+    });
 }
 
 } // namespace content_files
