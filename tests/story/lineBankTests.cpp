@@ -225,7 +225,6 @@ TEST_F(LineBankTest, BanksWithoutVariantLinesBuildTheSameLinesForEachOfTheirNode
     for (const auto& content : {kFixtureContent, kRealContent}) {
         game::setContentDir(content);
         for (const char* name : {"TextTen", "TextSeventeenG2", "TextTwentyThreeG2"}) {
-            if (content == kRealContent && std::string(name).ends_with("G2")) continue; // chapter two's words are to come
             const BankFacts& bankFacts = kBanks.at(name);
             for (Lang lang : {Lang::En, Lang::Ru}) {
                 std::vector<std::string> ofTheFirst;
@@ -380,7 +379,6 @@ TEST_F(LineBankTest, ABrokenContentFileIsReportedByNameAndGivesNoLines) {
 TEST_F(LineBankTest, TheRealContentGivesEveryBankItsLinesInBothLanguages) {
     game::setContentDir(kRealContent);
     for (const auto& [name, bankFacts] : kBanks) {
-        if (name.ends_with("G2")) continue; // chapter two's words are to come
         const int lines = bankFacts.lines;
         for (Lang lang : {Lang::En, Lang::Ru}) {
             SCOPED_TRACE(name + (lang == Lang::Ru ? " in Russian" : " in English"));
