@@ -5,6 +5,7 @@
 // the words that the asset generator letters onto the choice buttons of both chapters.
 
 #include "contentFiles.h"
+#include "support/theStory.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -181,6 +182,21 @@ TEST_P(ChapterOneBank, NoLineRepeatsWithinTheBank) {
 
 INSTANTIATE_TEST_SUITE_P(Form, ChapterOneBank, testing::ValuesIn(forms()),
                          [](const testing::TestParamInfo<BankForm>& row) { return std::string(row.param.bank); });
+
+// The speakers the words are checked against are the story's, node for node:
+// each bank's tables belong to its nodes in order (TextTen to nodes 10 to 15).
+TEST(ChapterOneSpeakers, AreTheStorysSpeakerTables) {
+    std::size_t nodes = 0;
+    for (const BankForm& form : forms()) {
+        std::vector<int> ofBank;
+        for (const auto& node : story_testing::theStory())
+            if (node.bank == "scenes.text." + std::string(form.bank)) ofBank.push_back(node.node);
+        ASSERT_EQ(ofBank.size(), form.speakers.size()) << form.bank;
+        for (std::size_t k = 0; k < ofBank.size(); ++k, ++nodes)
+            EXPECT_EQ(faces(form.speakers[k]), faces(story_testing::facts(ofBank[k]).speakers)) << "node " << ofBank[k];
+    }
+    EXPECT_EQ(nodes, 12u);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Across the seven banks

@@ -5,6 +5,7 @@
 // plays them, and the chapter-two words of content/buttons.json.
 
 #include "contentFiles.h"
+#include "support/theStory.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -297,6 +298,18 @@ TEST_P(ChapterTwoBank, NoFriendNamesThemselves) {
 
 INSTANTIATE_TEST_SUITE_P(Form, ChapterTwoBank, testing::ValuesIn(forms()),
                          [](const testing::TestParamInfo<BankForm>& row) { return std::string(row.param.bank); });
+
+// The speakers the words are checked against are the story's, node for node.
+TEST(ChapterTwoSpeakers, AreTheStorysSpeakerTables) {
+    std::size_t nodes = 0;
+    for (const BankForm& form : forms())
+        for (const Speakers& s : form.speakers) {
+            ++nodes;
+            EXPECT_EQ(faces(s.faces), faces(story_testing::facts(s.node).speakers)) << "node " << s.node;
+            EXPECT_EQ(story_testing::facts(s.node).bank, "scenes.textTwo." + std::string(form.bank)) << "node " << s.node;
+        }
+    EXPECT_EQ(nodes, 49u);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Across the banks

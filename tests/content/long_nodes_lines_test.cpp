@@ -4,6 +4,7 @@
 // repeated lines of the three roads stay the same strings, and every line fits the line-text box.
 
 #include "contentFiles.h"
+#include "support/theStory.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,17 @@ TEST_P(LongNodeBank, NoFriendCallsOutToThemselves) {
 
 INSTANTIATE_TEST_SUITE_P(ChapterOne, LongNodeBank, testing::ValuesIn(forms()),
                          [](const testing::TestParamInfo<BankForm>& row) { return std::string(row.param.bank); });
+
+// The speakers the words are checked against are the story's: nodes 4, 5 and 6.
+TEST(LongNodeSpeakers, AreTheStorysSpeakerTables) {
+    const int nodes[] = {4, 5, 6};
+    ASSERT_EQ(forms().size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const auto& node = story_testing::facts(nodes[k]);
+        EXPECT_EQ(node.bank, "scenes.text." + std::string(forms()[k].bank));
+        EXPECT_EQ(faces(forms()[k].speakers), faces(node.speakers)) << "node " << nodes[k];
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Across the three banks: the lines that the roads share, and no others

@@ -1,7 +1,10 @@
 // The whole story as a player walks it, with the shell's own screens: from the
 // menu into node 1, tap by tap through every node of a path to the ending and
 // back to the menu; and the menu's play buttons for a player saved at any node.
+#include <nlohmann/json.hpp>
+
 #include "animation.h"
+#include "engine/files.h"
 #include "engine/scene.h"
 #include "main.h"
 #include "storyFixture.h"
@@ -14,14 +17,27 @@ constexpr float kPlayOneX = 360, kPlayOneY = 250, kPlayTwoX = 360, kPlayTwoY = 4
 
 std::string named(int node) { return "node " + std::to_string(node); }
 
-// One player's game from a fresh start, with the fixture words.
+// Line n of a node in the real words, as that node shows it.
+std::string realLine(int node, int n, Lang lang) {
+    const std::string& module = facts(node).bank;
+    const auto file = kRealContent / "text" / (module.substr(module.rfind('.') + 1) + ".json");
+    const auto text = engine::files::readWhole(file);
+    if (!text) return "(no " + file.string() + ")";
+    const auto words = nlohmann::json::parse(*text)["lines"].at(static_cast<std::size_t>(n - 1))[lang == Lang::Ru ? "ru" : "en"];
+    return words.is_string() ? words.get<std::string>() : words.at(std::to_string(node)).get<std::string>();
+}
+
+// One player's game from a fresh start, with the fixture words or the real ones.
 struct Player {
     testing_support::GameHarness game;
     Lang lang;
+    bool real;
 
-    explicit Player(Lang language) : game(language == Lang::Ru ? "ru" : "en_US"), lang(language) {
-        game::setContentDir(kFixtureContent);
+    explicit Player(Lang language, bool realWords = false)
+        : game(language == Lang::Ru ? "ru" : "en_US"), lang(language), real(realWords) {
+        game::setContentDir(real ? kRealContent : kFixtureContent);
     }
+    std::string line(int node, int n) const { return real ? realLine(node, n, lang) : nodeLine(node, n, lang); }
 
     game::Record record() const { return game.record().value_or(game::Record{}); }
 
@@ -40,7 +56,7 @@ struct Player {
             EXPECT_EQ(record(), at(node, 1, lang));
             EXPECT_EQ(game::backdrop().word, word) << "the background on arrival";
             const auto first = look();
-            EXPECT_EQ(first.lines(), std::vector<std::string>{nodeLine(node, 1, lang)});
+            EXPECT_EQ(first.lines(), std::vector<std::string>{line(node, 1)});
             EXPECT_EQ(first.faces(), std::vector<int>{here.face});
 
             // Tap the story area until the node ends or goes on by itself.
@@ -86,6 +102,7 @@ struct Path {
     std::vector<std::size_t> choices;
     std::vector<int> nodes; // the nodes it goes through, node 1 to node 64
     std::size_t homeButton;  // the ending's button that leads back to the menu
+    bool real = false;       // the real words, not the fixture's
 };
 
 TEST(StoryWalk, FromTheMenuThroughBothChaptersToTheEndingAndBack) {
@@ -102,10 +119,18 @@ TEST(StoryWalk, FromTheMenuThroughBothChaptersToTheEndingAndBack) {
          {0, 2, 0, 3, 0, 1, 0, 1, 1, 0, 1, 0, 1, 0, 2, 1, 3, 0},
          {1, 2, 4, 7, 8, 13, 18, 22, 24, 26, 29, 31, 33, 35, 36, 37, 40, 41, 42, 44, 47, 51, 53, 55, 59, 62, 64},
          2},
+        {"the last buttons, with the real words in Russian", Lang::Ru,
+         {1, 2, 1, 5, 1, 2, 1, 1, 2, 1, 1, 1, 1, 5, 2, 5, 1},
+         {1, 3, 4, 7, 9, 15, 17, 22, 25, 27, 29, 32, 36, 38, 40, 41, 43, 44, 50, 51, 54, 55, 61, 63, 64},
+         4, true},
+        {"the first buttons, with the real words in English", Lang::En,
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         {1, 2, 5, 7, 8, 10, 19, 22, 23, 26, 28, 30, 33, 34, 36, 37, 39, 40, 41, 42, 44, 45, 51, 52, 55, 56, 62, 64},
+         1, true},
     };
     for (const Path& path : paths) {
         SCOPED_TRACE(path.what);
-        Player player(path.lang);
+        Player player(path.lang, path.real);
         player.game.reachMenu();
         ASSERT_TRUE(player.game.tap(kPlayOneX, kPlayOneY));
         EXPECT_EQ(player.walk(1, path.choices, "One"), path.nodes);
@@ -124,10 +149,12 @@ TEST(StoryWalk, FromTheMenuThroughBothChaptersToTheEndingAndBack) {
         ASSERT_TRUE(player.game.tap(kPlayTwoX, kPlayTwoY));
         player.game.wait(StoryTest::kUntilPlaying);
         EXPECT_EQ(player.game.scene(), "scenes.novelP2.novelS64");
-        EXPECT_EQ(look().lines(), std::vector<std::string>{nodeLine(64, 14, path.lang)});
+        EXPECT_EQ(look().lines(), std::vector<std::string>{player.line(64, 14)});
         for (const ButtonFacts& b : facts(64).buttons)
             EXPECT_TRUE(look().shows(path.lang == Lang::Ru ? b.ru : b.en)) << b.en;
         EXPECT_EQ(player.game.recordText(), saved);
+        for (const auto& said : player.game.console)
+            EXPECT_EQ(said.find("content file"), std::string::npos) << said << ": every bank reads its words";
     }
 }
 
