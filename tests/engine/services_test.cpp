@@ -1,11 +1,15 @@
 // The small services: the console, whole files in the documents folder, the
 // system facilities and the advertising stand-in.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,8 +51,82 @@ using ServicesTest = EngineTest;
 std::vector<std::string> filesIn(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
 }
+
+std::string textOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+ino_t inodeOf(const fs::path& file) {
+    struct stat info {};
+    return ::lstat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Watches the files layer's system calls: each step of a save as "call name",
+// named by the file's name (a folder's too). A step given in `failing` answers -1
+// with that errno, after the real call for close (the descriptor must not leak).
+struct WatchedCalls {
+    std::vector<std::string> steps;
+    std::map<int, std::string> names; // open descriptors
+    std::map<std::string, int> failing;
+    std::function<void()> beforeEachStep; // a look at the disk before each step
+    std::size_t bytesRead = 0;
+
+    WatchedCalls() {
+        auto real = engine::files::systemCalls();
+        auto& calls = engine::files::systemCalls();
+        calls.open = [this, real](const char* path, int flags, mode_t mode) {
+            const std::string name = fs::path(path).filename().string();
+            if (int e = fails("open", name)) return errno = e, -1;
+            const int fd = real.open(path, flags, mode);
+            if (fd >= 0) names[fd] = name;
+            return fd;
+        };
+        calls.read = [this, real](int fd, void* buffer, std::size_t size) {
+            const ssize_t n = real.read(fd, buffer, size);
+            if (n > 0) bytesRead += static_cast<std::size_t>(n);
+            return n;
+        };
+        calls.write = [this, real](int fd, const void* data, std::size_t size) -> ssize_t {
+            if (int e = fails("write", names[fd])) return errno = e, -1;
+            return real.write(fd, data, size);
+        };
+        calls.fsync = [this, real](int fd) {
+            if (int e = fails("fsync", names[fd])) return errno = e, -1;
+            return real.fsync(fd);
+        };
+        calls.close = [this, real](int fd) {
+            const std::string name = names[fd];
+            names.erase(fd);
+            const int e = fails("close", name);
+            const int result = real.close(fd);
+            if (e) return errno = e, -1;
+            return result;
+        };
+        calls.rename = [this, real](const char* from, const char* to) {
+            if (int e = fails("rename", fs::path(from).filename().string() + " " + fs::path(to).filename().string()))
+                return errno = e, -1;
+            return real.rename(from, to);
+        };
+        calls.unlink = [this, real](const char* path) {
+            if (int e = fails("unlink", fs::path(path).filename().string())) return errno = e, -1;
+            return real.unlink(path);
+        };
+    }
+    ~WatchedCalls() { engine::files::resetSystemCalls(); }
+
+    // Logs the step (reads are many and not logged) and answers the errno it is to fail with, or 0.
+    int fails(const std::string& call, const std::string& name) {
+        if (beforeEachStep) beforeEachStep();
+        const std::string step = call + " " + name;
+        steps.push_back(step);
+        auto it = failing.find(step);
+        return it == failing.end() ? 0 : it->second;
+    }
+};
 
 // ---- Console ------------------------------------------------------------------
 
@@ -108,6 +186,170 @@ TEST_F(ServicesTest, FailedWriteAnswersFalseAndLeavesNoTemporary) {
 
     std::ofstream(tmp.path / "plain-file") << "x";
     EXPECT_FALSE(engine::files::writeWholeAtomic(tmp.path / "plain-file" / "settings.json", "[]"));
+}
+
+// The order of a save is what makes it safe, so every step is pinned: the
+// temporary name cleared and made afresh, written, flushed to disk and closed
+// before the rename, and the folder flushed after it. A hard link kept to the old
+// record shows that nothing writes into the record itself: the old text stays
+// whole, and the record's name keeps pointing at it, until the rename.
+TEST_F(ServicesTest, ASaveWritesFlushesAndClosesItsTemporaryBeforeTheRenameAndThenFlushesTheFolder) {
+    TempDir tmp;
+    const auto folder = tmp.path / "documents";
+    const auto record = folder / "settings.json";
+    const auto keep = tmp.path / "old-record"; // outside the folder, so the listing below is the folder's own
+    const std::string oldText = "[{\"langRu\":1}]", newText = "[{\"langRu\":0},{\"music\":1}]";
+    ASSERT_TRUE(engine::files::writeWholeAtomic(record, oldText));
+    ASSERT_EQ(::link(record.c_str(), keep.c_str()), 0);
+    const ino_t oldInode = inodeOf(record);
+
+    WatchedCalls calls;
+    bool renamed = false;
+    calls.beforeEachStep = [&] {
+        EXPECT_EQ(textOf(keep), oldText) << "the old record is never written into";
+        if (renamed) return;
+        EXPECT_EQ(inodeOf(record), oldInode) << "before " << calls.steps.size() + 1;
+        EXPECT_EQ(textOf(record), oldText) << "before " << calls.steps.size() + 1;
+    };
+    auto& rename = engine::files::systemCalls().rename;
+    rename = [&renamed, watched = rename](const char* from, const char* to) {
+        const int result = watched(from, to);
+        renamed = result == 0;
+        return result;
+    };
+    ASSERT_TRUE(engine::files::writeWholeAtomic(record, newText));
+
+    EXPECT_EQ(calls.steps, (std::vector<std::string>{
+                               "unlink settings.json.tmp",
+                               "open settings.json.tmp",
+                               "write settings.json.tmp",
+                               "fsync settings.json.tmp",
+                               "close settings.json.tmp",
+                               "rename settings.json.tmp settings.json",
+                               "open documents",
+                               "fsync documents",
+                               "close documents",
+                           }));
+    EXPECT_EQ(textOf(record), newText);
+    EXPECT_NE(inodeOf(record), oldInode) << "the record is a new file, renamed into place";
+    EXPECT_EQ(textOf(keep), oldText);
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"settings.json"}));
+}
+
+// A full disk, a failing flush, close or rename: the save answers false, the old
+// record stays whole and no temporary file stays behind. Only the folder's flush
+// comes after the commit: the record is the new one by then.
+TEST_F(ServicesTest, AFailingStepOfASaveKeepsTheOldRecordAndLeavesNoTemporary) {
+    struct Case {
+        const char* step;
+        int error;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"unlink settings.json.tmp", EACCES, false},
+        {"open settings.json.tmp", EACCES, false},
+        {"write settings.json.tmp", ENOSPC, false},
+        {"fsync settings.json.tmp", EIO, false},
+        {"close settings.json.tmp", EIO, false},
+        {"rename settings.json.tmp settings.json", EXDEV, false},
+        {"open documents", EMFILE, true},
+        {"fsync documents", EIO, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        TempDir tmp;
+        const auto record = tmp.path / "documents" / "settings.json";
+        ASSERT_TRUE(engine::files::writeWholeAtomic(record, "[1]"));
+        {
+            WatchedCalls calls;
+            calls.failing[c.step] = c.error;
+            EXPECT_EQ(engine::files::writeWholeAtomic(record, "[2]"), c.saved);
+            EXPECT_NE(std::find(calls.steps.begin(), calls.steps.end(), c.step), calls.steps.end());
+        }
+        EXPECT_EQ(textOf(record), c.saved ? "[2]" : "[1]");
+        EXPECT_EQ(filesIn(record.parent_path()), (std::vector<std::string>{"settings.json"}));
+    }
+}
+
+// Whatever stands at the temporary name when a save begins (what a save cut short
+// left, or a link someone made) is replaced, never written through.
+TEST_F(ServicesTest, ASaveReplacesWhateverStandsAtTheTemporaryName) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& temp, const fs::path& record, const fs::path& outside)> make;
+    };
+    const Case cases[] = {
+        {"half a save", [](const fs::path& temp, const fs::path&, const fs::path&) { std::ofstream(temp) << "[{\"lan"; }},
+        {"a hard link to the record",
+         [](const fs::path& temp, const fs::path& record, const fs::path&) { fs::create_hard_link(record, temp); }},
+        {"a link to a file elsewhere",
+         [](const fs::path& temp, const fs::path&, const fs::path& outside) { fs::create_symlink(outside, temp); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir tmp;
+        const auto record = tmp.path / "documents" / "settings.json", outside = tmp.path / "elsewhere";
+        ASSERT_TRUE(engine::files::writeWholeAtomic(record, "[1]"));
+        std::ofstream(outside) << "not the game's";
+        const auto keep = tmp.path / "old-record";
+        fs::create_hard_link(record, keep);
+        c.make(engine::files::temporaryFor(record), record, outside);
+
+        ASSERT_TRUE(engine::files::writeWholeAtomic(record, "[2]"));
+        EXPECT_EQ(textOf(record), "[2]");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(record)));
+        EXPECT_EQ(textOf(keep), "[1]") << "the old record was not written through the link";
+        EXPECT_EQ(textOf(outside), "not the game's");
+        EXPECT_EQ(filesIn(record.parent_path()), (std::vector<std::string>{"settings.json"}));
+    }
+}
+
+TEST_F(ServicesTest, LeftoversOfCutShortSavesGoAndEverythingElseStays) {
+    TempDir tmp;
+    const auto record = tmp.path / "settings.json";
+    fs::create_directories(tmp.path);
+    for (const char* name : {"settings.json", "settings.json.tmp", "settings.json.tmp-123", "settings.json.tmp-40961",
+                             "settings.json.tmp-", "settings.json.tmp-12a", "settings.json.bak", "notes.txt",
+                             "other.json.tmp"})
+        std::ofstream(tmp.path / name) << name;
+
+    engine::files::removeLeftovers(record);
+    EXPECT_EQ(filesIn(tmp.path), (std::vector<std::string>{"notes.txt", "other.json.tmp", "settings.json",
+                                                           "settings.json.bak", "settings.json.tmp-",
+                                                           "settings.json.tmp-12a"}));
+    EXPECT_EQ(textOf(record), "settings.json");
+
+    engine::files::removeLeftovers(tmp.path / "missing" / "settings.json"); // no folder: nothing to do
+}
+
+// A file over the limit is not read whole: its size tells at once, and a file
+// that reads on past its size (one that grows, or a kernel file) stops one byte
+// past the limit.
+TEST_F(ServicesTest, ABoundedReadStopsAtItsLimit) {
+    TempDir tmp;
+    fs::create_directories(tmp.path);
+    using Status = engine::files::WholeFile::Status;
+    std::ofstream(tmp.path / "ten") << "0123456789";
+    EXPECT_EQ(engine::files::readWholeUpTo(tmp.path / "ten", 10).status, Status::Read);
+    EXPECT_EQ(engine::files::readWholeUpTo(tmp.path / "ten", 10).contents, "0123456789");
+    EXPECT_EQ(engine::files::readWholeUpTo(tmp.path / "ten", 9).status, Status::TooLarge);
+    EXPECT_EQ(engine::files::readWholeUpTo(tmp.path / "missing", 9).status, Status::Unreadable);
+
+    {
+        std::ofstream big(tmp.path / "big");
+        big << std::string(1 << 20, ' ');
+    }
+    WatchedCalls calls;
+    EXPECT_EQ(engine::files::readWholeUpTo(tmp.path / "big", 65536).status, Status::TooLarge);
+    EXPECT_EQ(calls.bytesRead, 0u);
+
+    engine::files::systemCalls().read = [&calls](int, void* buffer, std::size_t size) {
+        std::fill_n(static_cast<char*>(buffer), size, 'x'); // never ends
+        calls.bytesRead += size;
+        return static_cast<ssize_t>(size);
+    };
+    EXPECT_EQ(engine::files::readWholeUpTo(tmp.path / "ten", 65536).status, Status::TooLarge);
+    EXPECT_EQ(calls.bytesRead, 65537u);
 }
 
 TEST_F(ServicesTest, DefaultDocumentsFolderFollowsXdg) {
