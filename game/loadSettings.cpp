@@ -57,15 +57,22 @@ bool saveTable(const Table& table, const std::string& fileName, const std::files
     return true;
 }
 
+// A file over the limit is as damaged as one that is no JSON: it opened, so it
+// gets no "File error", and it is not read past the limit.
 std::optional<Table> loadTable(const std::string& fileName, const std::filesystem::path& baseDir) {
-    auto text = engine::files::readWhole(fileIn(fileName, baseDir));
-    if (!text) {
+    auto file = engine::files::readWholeUpTo(fileIn(fileName, baseDir), kRecordLimits.bytes);
+    if (file.status == engine::files::WholeFile::Status::Unreadable) {
         engine::console::print("File error");
         return std::nullopt;
     }
-    Table table = Table::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (table.is_discarded()) return std::nullopt;
-    return table;
+    if (file.status == engine::files::WholeFile::Status::TooLarge) return std::nullopt;
+    return tableFromText(file.contents);
+}
+
+std::optional<Table> tableFromText(std::string_view text) { return decodeWhole(text, kRecordLimits); }
+
+void removeLeftovers(const std::string& fileName, const std::filesystem::path& baseDir) {
+    engine::files::removeLeftovers(fileIn(fileName, baseDir));
 }
 
 // ---- The record -----------------------------------------------------------------

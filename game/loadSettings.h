@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
+
+#include "jsonText.h"
 
 namespace game {
 
@@ -17,12 +20,21 @@ using Table = nlohmann::json;
 
 inline constexpr const char* kRecordFile = "settings.json";
 
+// The record is a few dozen bytes, an array of objects. The store serves the
+// record alone, so a file longer than 64 KiB or nested deeper than that is a
+// damaged record, refused before it is parsed.
+inline constexpr TextLimits kRecordLimits{64 * 1024, 2};
+
 // Writes `table` as JSON (temporary file, flush, rename). Prints "File error" and
 // answers false when the file cannot be written; the old file then stays as it was.
 bool saveTable(const Table& table, const std::string& fileName, const std::filesystem::path& baseDir = {});
 // The decoded file, or nothing: "File error" when it cannot be opened, silence
-// when it holds no valid JSON.
+// when it holds no valid JSON or more than the record's limits.
 std::optional<Table> loadTable(const std::string& fileName, const std::filesystem::path& baseDir = {});
+// The text of a file as loadTable decodes it.
+std::optional<Table> tableFromText(std::string_view text);
+// Removes what a save cut short left beside the file (its temporary file), at start-up.
+void removeLeftovers(const std::string& fileName, const std::filesystem::path& baseDir = {});
 
 struct Record {
     int langRu = 0, music = 1, sound = 1, langEn = 1, count = 1, part = 1;

@@ -49,7 +49,10 @@ void startUp() {
     // A file that is there but is no record (another shape, a value out of range)
     // is as good as none: every reader after start-up relies on a whole record.
     // The device language is asked only when there is none. Start-up keeps no copy:
-    // it writes the defaults and reads nothing back.
+    // it writes the defaults and reads nothing back. A save cut short by the end
+    // of the last run may have left its temporary file: the record itself is
+    // whole either way, since a save only ever replaces it by a rename.
+    removeLeftovers(kRecordFile);
     RecordCopy saved{Record{}};
     if (!saved.read()) {
         std::string language = engine::system::deviceLanguage();

@@ -3,9 +3,14 @@
 // at start-up, the write rule, failed writes and a file that vanishes mid-run.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "engine/console.h"
@@ -65,26 +70,23 @@ TEST(LaterStart, AsksNothingPrintsNothingAndWritesNothing) {
 
 // What start-up alone puts on the console: the store's "File error" for a file it
 // cannot open, the device language when it writes the defaults, and nothing more,
-// since start-up reads nothing back after its write. A folder named like the record
-// is no file to open, and the defaults cannot be renamed over it.
+// since start-up reads nothing back after its write. (A folder named like the
+// record: with the hostile files below.)
 TEST(StartUp, PrintsOnlyWhatItsReadAndItsOneWriteSay) {
     struct Case {
         const char* what;
         std::optional<std::string> saved; // nothing: no file
         bool unwritable;
         std::vector<std::string> console;
-        bool folder = false; // a folder where the record should be
     };
     const std::string whole = game::tableFromRecord(rec(0, 1, 1, 1, 3, 9)).dump();
     for (const Case& c : {Case{"no file", std::nullopt, false, {"File error", "ru"}},
                           Case{"not JSON", "{oops", false, {"ru"}},
                           Case{"not a record", "[1, 2, 3]", false, {"ru"}},
                           Case{"a record", whole, false, {}},
-                          Case{"no file, nowhere to write", std::nullopt, true, {"File error", "ru", "File error"}},
-                          Case{"a folder", std::nullopt, false, {"File error", "ru", "File error"}, true}}) {
+                          Case{"no file, nowhere to write", std::nullopt, true, {"File error", "ru", "File error"}}}) {
         GameHarness game("ru");
         if (c.saved) game.writeRaw(*c.saved);
-        if (c.folder) std::filesystem::create_directories(game.documents / game::kRecordFile);
         auto blocker = game.documents / "a-file";
         if (c.unwritable) {
             std::ofstream(blocker) << "x";
@@ -93,12 +95,115 @@ TEST(StartUp, PrintsOnlyWhatItsReadAndItsOneWriteSay) {
         game.launch();
         engine::files::setDocumentsDir(game.documents);
         EXPECT_EQ(game.console, c.console) << c.what;
-        if (c.folder) {
-            EXPECT_TRUE(std::filesystem::is_directory(game.documents / game::kRecordFile)) << c.what;
-            EXPECT_EQ(game.record(), std::nullopt) << c.what;
-        } else if (!c.unwritable) {
+        if (!c.unwritable) {
             EXPECT_EQ(game.record(), c.saved == whole ? rec(0, 1, 1, 1, 3, 9) : rec(1, 1, 1, 0, 1, 1)) << c.what;
         }
+    }
+}
+
+// ---- Hostile files at start-up -------------------------------------------------------
+
+namespace fs = std::filesystem;
+
+// What start-up leaves: the defaults written over a file that is no record, the
+// record kept, or (where nothing can be renamed over it) the folder kept.
+enum class Ends { Defaults, Kept, FolderKept };
+
+// A hostile file of each kind ends with the defaults or the kept record, says only
+// what the rules say, leaves nothing in the folder but the record, and is never
+// read past the record's limit of 64 KiB: that bounds the time a start takes
+// however large the file.
+TEST(StartUp, AHostileFileEndsWithTheDefaultsOrTheKeptRecord) {
+    const std::string kept = R"([{"langRu":0},{"music":1},{"sound":0},{"langEn":1},{"count":12},{"part":40}])";
+    const std::string defaults = R"([{"langRu":1},{"music":1},{"sound":1},{"langEn":0},{"count":1},{"part":1}])";
+    const std::size_t kLimit = 64 * 1024;
+    auto padded = [&](std::size_t size) { return kept + std::string(size - kept.size(), ' '); };
+    auto deep = [](std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    auto raw = [](std::string text) { return [text](const fs::path& record) { std::ofstream(record) << text; }; };
+
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& record)> make;
+        Ends ends;
+        std::vector<std::string> console;
+        bool unreadable = false; // the record cannot be opened for reading
+    };
+    const Case cases[] = {
+        {"a record padded to exactly 64 KiB", raw(padded(kLimit)), Ends::Kept, {}},
+        {"a record padded one byte past 64 KiB", raw(padded(kLimit + 1)), Ends::Defaults, {"ru"}},
+        {"a record padded to 8 MiB", raw(padded(8 << 20)), Ends::Defaults, {"ru"}},
+        {"5 million nested arrays", raw(std::string(5'000'000, '[')), Ends::Defaults, {"ru"}},
+        {"nested 30000 deep within the limit", raw(deep(30000)), Ends::Defaults, {"ru"}},
+        {"a record nested one deeper than a record", raw(R"([{"langRu":0},{"music":[1]},{"sound":0},{"langEn":1},{"count":12},{"part":40}])"),
+         Ends::Defaults, {"ru"}},
+        {"a NUL and anything after the record", raw(kept + std::string(1, '\0') + "garbage"), Ends::Defaults, {"ru"}},
+        {"a NUL alone after the record", raw(kept + std::string(1, '\0')), Ends::Defaults, {"ru"}},
+        {"a NUL inside a key", raw(R"([{"lang)" + std::string(1, '\0') + kept.substr(7)), Ends::Defaults, {"ru"}},
+        {"trailing bytes", raw(kept + " x"), Ends::Defaults, {"ru"}},
+        {"a second record", raw(kept + kept), Ends::Defaults, {"ru"}},
+        {"trailing whitespace", raw(kept + " \n\t\r\n"), Ends::Kept, {}},
+        {"invalid UTF-8 in a key", raw("[{\"langRu\xff\":0}" + kept.substr(13)),
+         Ends::Defaults, {"ru"}},
+        {"a folder in its place", [](const fs::path& record) { fs::create_directories(record / "inside"); },
+         Ends::FolderKept, {"File error", "ru", "File error"}},
+        {"no read permission",
+         [&](const fs::path& record) {
+             std::ofstream(record) << kept;
+             fs::permissions(record, fs::perms::none);
+         },
+         Ends::Defaults, {"File error", "ru"}, true},
+        {"a record and the temporary file of a save cut short",
+         [&](const fs::path& record) {
+             std::ofstream(record) << kept;
+             std::ofstream(engine::files::temporaryFor(record)) << R"([{"langRu":1},{"mu)";
+         },
+         Ends::Kept, {}},
+        {"no record and the temporary file of a save cut short",
+         [&](const fs::path& record) { std::ofstream(engine::files::temporaryFor(record)) << kept; },
+         Ends::Defaults, {"File error", "ru"}},
+        {"temporary files of an earlier version",
+         [&](const fs::path& record) {
+             std::ofstream(record) << kept;
+             for (const char* pid : {"812", "813", "4190"}) std::ofstream(record.string() + ".tmp-" + pid) << "[";
+         },
+         Ends::Kept, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness game("ru");
+        const auto record = game.documents / game::kRecordFile;
+        c.make(record);
+        std::size_t bytesRead = 0;
+        auto& calls = engine::files::systemCalls();
+        calls.read = [&bytesRead, real = calls.read](int fd, void* buffer, std::size_t size) {
+            const ssize_t n = real(fd, buffer, size);
+            if (n > 0) bytesRead += static_cast<std::size_t>(n);
+            return n;
+        };
+        // Tests run as root in CI, where no permission stops a read: the refusal
+        // the system would give anyone else is given here.
+        if (c.unreadable)
+            calls.open = [record, real = calls.open](const char* path, int flags, mode_t mode) {
+                if (path == record && (flags & O_ACCMODE) == O_RDONLY) return errno = EACCES, -1;
+                return real(path, flags, mode);
+            };
+
+        game.launch();
+        engine::files::resetSystemCalls();
+
+        EXPECT_EQ(game.console, c.console);
+        EXPECT_LE(bytesRead, kLimit + 1);
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(game.documents)) left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"settings.json"});
+        if (c.ends == Ends::FolderKept) {
+            EXPECT_TRUE(fs::is_directory(record / "inside"));
+            continue;
+        }
+        auto text = game.recordText();
+        ASSERT_TRUE(text);
+        if (c.ends == Ends::Defaults) EXPECT_EQ(*text, defaults);
+        else EXPECT_EQ(game.record(), rec(0, 1, 0, 1, 12, 40));
     }
 }
 
@@ -148,6 +253,34 @@ INSTANTIATE_TEST_SUITE_P(
         for (char c : std::string(p.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
+
+// The whole file is the record: JSON allows whitespace after the value and
+// nothing else, and a record is an array of objects, two levels deep.
+TEST(RecordText, IsTheWholeFileWithinSixtyFourKibibytesAndTwoLevels) {
+    const std::string record = R"([{"langRu":0},{"music":1},{"sound":1},{"langEn":1},{"count":1},{"part":1}])";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"the record", record, true},
+        {"the record and a line break", record + "\n", true},
+        {"the record pretty-printed", game::Table::parse(record).dump(4), true},
+        {"padded to 65536 bytes", record + std::string(65536 - record.size(), ' '), true},
+        {"padded to 65537 bytes", record + std::string(65537 - record.size(), ' '), false},
+        {"a NUL after it", record + std::string(1, '\0') + "[1]", false},
+        {"a NUL in a string", "[\"a" + std::string(1, '\0') + "b\"]", false},
+        {"an escaped NUL in a string", R"(["a\u0000b"])", true},
+        {"a word after it", record + " true", false},
+        {"three levels", R"([{"langRu":[0]}])", false},
+        {"brackets inside a string are no nesting", R"([{"a[[[{{{":"]]]}}}"}])", true},
+        {"an escaped quote inside a string", R"([{"a\"[[":"x"}])", true},
+        {"a broken UTF-8 sequence", "[\"\xc3\"]", false},
+        {"an empty text", "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(game::tableFromText(c.text).has_value(), c.decodes) << c.what;
+}
 
 TEST(RecordShape, TheFileFormRoundTripsAndEveryValidRecordIsAccepted) {
     auto table = game::tableFromRecord(rec(0, 0, 1, 1, 37, 64));

@@ -1,5 +1,7 @@
 // The line bank: its build in the record's language, its build parts, its display
 // operations by line number, variant lines by node, and its content files.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -374,6 +376,56 @@ TEST_F(LineBankTest, ABrokenContentFileIsReportedByNameAndGivesNoLines) {
         EXPECT_NE(line.find((kFixtureContent / c.row.contentFile).string()), std::string::npos) << line;
         EXPECT_NE(line.find(c.why), std::string::npos) << line;
     }
+}
+
+// A content file is its JSON value and whitespace, at most 1 MiB and four levels
+// deep (the file, its lines, a line, a variant line's texts by node); anything
+// else is reported by name and gives no lines, and a file past the limit is not
+// parsed at all.
+TEST_F(LineBankTest, AContentFileIsTheWholeFileWithinItsLimits) {
+    const std::string crossing =
+        R"({"bank": "Crossing", "lines": [{"ru": "Перекрёсток 1", "en": "Crossing 1"},)"
+        R"( {"ru": {"16": "Перекрёсток 2 для 16"}, "en": {"16": "Crossing 2 for 16"}}]})";
+    const std::size_t kLimit = 1024 * 1024;
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* why; // null: the file reads
+    };
+    const Case cases[] = {
+        {"the file", crossing, nullptr},
+        {"the file and whitespace up to 1 MiB", crossing + std::string(kLimit - crossing.size(), '\n'), nullptr},
+        {"one byte past 1 MiB", crossing + std::string(kLimit + 1 - crossing.size(), '\n'),
+         "is larger than 1048576 bytes"},
+        {"a NUL and more after it", crossing + std::string(1, '\0') + "{}", "holds no valid JSON"},
+        {"trailing bytes", crossing + ",", "holds no valid JSON"},
+        {"five levels", R"({"bank": "Crossing", "lines": [{"ru": {"16": ["a"]}, "en": "b"}]})", "holds no valid JSON"},
+        {"invalid UTF-8 in a line", R"({"bank": "Crossing", "lines": [{"ru": ")" + std::string("\xd0") +
+                                        R"(", "en": "b"}]})",
+         "holds no valid JSON"},
+    };
+    const auto folder = testing_support::freshFolder();
+    game::setContentDir(folder);
+    std::filesystem::create_directories(folder / "text");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(folder / "text/Crossing.json", std::ios::binary | std::ios::trunc) << c.text;
+        game.clearConsole();
+        auto group = engine::newGroup(engine::sceneLayer());
+        auto bank = load(kCrossing, Lang::En, 16);
+        bank->createAllText(*group);
+        if (!c.why) {
+            EXPECT_TRUE(game.console.empty()) << game.console.front();
+            ASSERT_EQ(bank->lineCount(), 2);
+            EXPECT_EQ(bank->line(2)->words, "Crossing 2 for 16");
+            continue;
+        }
+        EXPECT_EQ(bank->lineCount(), 0);
+        ASSERT_EQ(game.console.size(), 1u);
+        EXPECT_NE(game.console.front().find((folder / "text/Crossing.json").string()), std::string::npos);
+        EXPECT_NE(game.console.front().find(c.why), std::string::npos) << game.console.front();
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(LineBankTest, TheRealContentGivesEveryBankItsLinesInBothLanguages) {

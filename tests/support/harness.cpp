@@ -90,9 +90,9 @@ std::uint64_t GameHarness::recordFileId() const {
 std::optional<game::Record> GameHarness::record() const {
     auto text = recordText();
     if (!text) return std::nullopt;
-    auto table = game::Table::parse(*text, nullptr, false);
-    if (table.is_discarded()) return std::nullopt;
-    return game::recordFromTable(table);
+    auto table = game::tableFromText(*text);
+    if (!table) return std::nullopt;
+    return game::recordFromTable(*table);
 }
 
 bool GameHarness::consoleHas(const std::string& line) const {

@@ -95,21 +95,34 @@ const std::vector<std::string>& buildPartNames() {
     return names;
 }
 
+std::optional<std::vector<BankLine>> bankLinesFromText(std::string_view text, const BankRow& row, std::string& why) {
+    auto doc = decodeWhole(text, kContentLimits);
+    if (!doc) {
+        why = "holds no valid JSON (or nests deeper than " + std::to_string(kContentLimits.depth) + ")";
+        return std::nullopt;
+    }
+    try {
+        return readLines(*doc, row);
+    } catch (const ContentError& error) {
+        why = error.why;
+        return std::nullopt;
+    }
+}
+
 std::optional<std::vector<BankLine>> readBankContent(const BankRow& row) {
     const auto file = contentDir() / row.contentFile;
     auto complain = [&](const std::string& why) {
         engine::console::print("line bank " + row.name + ": content file " + file.string() + " " + why);
         return std::nullopt;
     };
-    auto text = engine::files::readWhole(file);
-    if (!text) return complain("cannot be read");
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded()) return complain("holds no valid JSON");
-    try {
-        return readLines(doc, row);
-    } catch (const ContentError& error) {
-        return complain(error.why);
-    }
+    auto whole = engine::files::readWholeUpTo(file, kContentLimits.bytes);
+    if (whole.status == engine::files::WholeFile::Status::Unreadable) return complain("cannot be read");
+    if (whole.status == engine::files::WholeFile::Status::TooLarge)
+        return complain("is larger than " + std::to_string(kContentLimits.bytes) + " bytes");
+    std::string why;
+    auto lines = bankLinesFromText(whole.contents, row, why);
+    if (!lines) return complain(why);
+    return lines;
 }
 
 // ---- The bank -----------------------------------------------------------------

@@ -14,9 +14,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/display.h"
+#include "jsonText.h"
 
 namespace game {
 
@@ -41,9 +43,17 @@ struct BankLine {
     Words ru, en;
 };
 
+// A bank's words take some kilobytes, so a content file is at most 1 MiB; it
+// nests four deep at most: the file, its lines, a line, a variant line's texts.
+inline constexpr TextLimits kContentLimits{1024 * 1024, 4};
+
 // Reads and checks a content file. Nothing, with a console line naming the file,
-// when it cannot be read, holds no valid JSON or is not of the form above.
+// when it cannot be read, is larger than the limit, holds no valid JSON within the
+// limits or is not of the form above.
 std::optional<std::vector<BankLine>> readBankContent(const BankRow& row);
+// The check of a content file's text for the bank `row`: its lines, or nothing
+// with the reason in `why` ("holds no valid JSON", "line 2 lacks ...").
+std::optional<std::vector<BankLine>> bankLinesFromText(std::string_view text, const BankRow& row, std::string& why);
 
 struct LineBank {
     // The module load: the bank's own copy of the record (language, and `part`
