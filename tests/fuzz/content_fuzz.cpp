@@ -1,0 +1,58 @@
+// Fuzzing the reader of the content files: any bytes at all as the text of a
+// line bank's file. The reader answers the bank's lines or a reason, never
+// crashes, and the lines it answers have the form every bank relies on: at least
+// one, a text or texts by node in both languages, as many as the build parts make.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scenes/story/lineBank.h"
+#include "scenes/text/textOne.h"
+
+namespace {
+
+// The bank a text claims to be, so that the real files of every bank are seeds
+// that pass the name check; the fixtures' banks of the story tests besides.
+const game::BankRow& rowFor(std::string_view text) {
+    static const std::vector<game::BankRow> rows = [] {
+        auto all = game::chapterOneBanks();
+        for (const char* name : {"Crossing", "BadKey", "Broken", "Misnamed", "Untranslated"})
+            all.push_back({std::string("scenes.text.") + name, name, std::string("text/") + name + ".json", {}});
+        return all;
+    }();
+    for (const auto& row : rows)
+        if (text.find("\"" + row.name + "\"") != std::string_view::npos) return row;
+    return rows.front();
+}
+
+bool wellFormed(const game::BankLine::Words& words) {
+    if (words.byNode.empty()) return true; // one text, maybe empty
+    for (const auto& [node, text] : words.byNode)
+        if (node < 1) return false;
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const game::BankRow& row = rowFor(text);
+    std::string why;
+    auto lines = game::bankLinesFromText(text, row, why);
+    if (!lines) {
+        if (why.empty()) std::abort(); // every refusal says why
+        return 0;
+    }
+    if (lines->empty() || size > game::kContentLimits.bytes || text.find('\0') != std::string_view::npos)
+        std::abort();
+    if (!row.parts.empty() &&
+        std::accumulate(row.parts.begin(), row.parts.end(), 0) != static_cast<int>(lines->size()))
+        std::abort();
+    for (const auto& line : *lines)
+        if (!wellFormed(line.ru) || !wellFormed(line.en)) std::abort();
+    return 0;
+}
