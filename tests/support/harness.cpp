@@ -40,18 +40,27 @@ GameHarness::GameHarness(const std::string& deviceLanguage) : documents(freshFol
         options.content = game::config::content();
         g_platformStarted = engine::startPlatform(options);
     }
+    engine::system::setDeviceLanguage(deviceLanguage);
+    freshEngine();
+}
+
+void GameHarness::freshEngine() {
     engine::resetScenes();
     engine::resetClock();
     engine::resetStage();
     engine::audio::clearLog();
     engine::files::setDocumentsDir(documents);
-    engine::system::setDeviceLanguage(deviceLanguage);
     engine::system::setPlatformName("Linux");
     engine::system::showStatusBar();
     engine::system::setExitHandler([this] { console.push_back("<exit>"); });
     engine::console::setSink([this](const std::string& line) { console.push_back(line); });
     game::setContentDir(CROSSROADS_SOURCE_DIR "/content");
     game::registerAll();
+}
+
+void GameHarness::relaunch() {
+    freshEngine();
+    launch();
 }
 
 GameHarness::~GameHarness() {

@@ -25,6 +25,9 @@ struct GameHarness {
     std::vector<std::string> console;
 
     void launch();                   // the start-up steps at time 0
+    // A new run of the game on the same documents folder, as after the app was
+    // closed or killed: a clean engine at time 0, every scene registered, launch().
+    void relaunch();
     void wait(double ms);            // advances the virtual clock
     bool tap(float x, float y);      // a tap at design coordinates
     std::string scene() const;       // the current scene's name
@@ -56,6 +59,9 @@ struct GameHarness {
     int clicks() const;
     // Registers an empty scene under `name` unless a real one is there already.
     void stubScene(const std::string& name);
+
+private:
+    void freshEngine();
 };
 
 // A new empty folder under the system's temporary folder, unique to this process.
