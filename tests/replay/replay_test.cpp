@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "replayProcess.h"
+#include "support/replayProcess.h"
 #include "support/harness.h"
 
 namespace {

@@ -32,7 +32,12 @@ std::filesystem::path freshFolder() {
     return dir;
 }
 
-GameHarness::GameHarness(const std::string& deviceLanguage) : documents(freshFolder()) {
+GameHarness::GameHarness(const std::string& deviceLanguage) : GameHarness(freshFolder(), deviceLanguage) {
+    ownsDocuments = true;
+}
+
+GameHarness::GameHarness(const std::filesystem::path& existingDocuments, const std::string& deviceLanguage)
+    : documents(existingDocuments), ownsDocuments(false) {
     if (!g_platformStarted) {
         engine::PlatformOptions options;
         options.assetsDir = CROSSROADS_BINARY_DIR "/assets";
@@ -70,7 +75,7 @@ GameHarness::~GameHarness() {
     engine::console::setSink({});
     engine::system::setExitHandler({});
     std::error_code ignored;
-    std::filesystem::remove_all(documents, ignored);
+    if (ownsDocuments) std::filesystem::remove_all(documents, ignored);
 }
 
 void GameHarness::launch() { game::startUp(); }

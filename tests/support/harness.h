@@ -17,6 +17,8 @@ namespace testing_support {
 struct GameHarness {
     // Starts nothing yet: a test may first put a record into `documents`.
     explicit GameHarness(const std::string& deviceLanguage = "en_US");
+    // The same on a folder that outlives the harness (the kill test's, say).
+    GameHarness(const std::filesystem::path& existingDocuments, const std::string& deviceLanguage);
     ~GameHarness();
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
@@ -62,6 +64,7 @@ struct GameHarness {
 
 private:
     void freshEngine();
+    bool ownsDocuments = true;
 };
 
 // A new empty folder under the system's temporary folder, unique to this process.

@@ -45,6 +45,15 @@ Tap randomTap(Random& random) {
     return {t.left + unit(random) * (t.right - t.left), t.top + unit(random) * (t.bottom - t.top)};
 }
 
+Tap readerTap(Random& random) {
+    std::uniform_real_distribution<float> unit(0, 1);
+    const auto targets = tapTargets();
+    if (targets.empty() || unit(random) < 0.3f) return randomTap(random);
+    const auto& t = *std::max_element(targets.begin(), targets.end(),
+                                      [](const TapTarget& a, const TapTarget& b) { return a.area() < b.area(); });
+    return {t.left + unit(random) * (t.right - t.left), t.top + unit(random) * (t.bottom - t.top)};
+}
+
 double randomWait(Random& random) {
     std::uniform_real_distribution<double> unit(0, 1);
     const double kind = unit(random);

@@ -30,6 +30,9 @@ struct Tap {
 // Mostly a point on one of the targets, larger ones more often (a player taps the
 // story area more than the back button); now and then anywhere in the design space.
 Tap randomTap(Random& random);
+// A reader's tap: most often on the largest thing that takes taps (the story area
+// of a node, a play button of the menu), otherwise a randomTap.
+Tap readerTap(Random& random);
 // Mostly short, sometimes long enough for the intro or a scene change to end.
 double randomWait(Random& random);
 

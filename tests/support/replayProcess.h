@@ -18,6 +18,8 @@ struct ReplayProcess {
     // The next line the tool prints; nothing once it has closed its output (or
     // after a generous safety wait, so a hung tool fails the test instead of CI).
     std::optional<std::string> line();
+    // The same, waiting at most `ms` for it.
+    std::optional<std::string> lineWithin(int ms);
     // Sends a command and collects every line up to and including the first that
     // does not start with "console " (the answer); console lines land in `console`.
     std::string ask(const std::string& command);
@@ -25,6 +27,8 @@ struct ReplayProcess {
     std::vector<std::string> askAll(const std::string& command);
     // Closes the tool's input and answers its exit status (-1 if it did not exit normally).
     int finish();
+    // Kills the tool at once (SIGKILL), wherever it is, as a phone kills an app.
+    void kill();
 
     std::vector<std::string> console;
 

@@ -1,5 +1,5 @@
 // Runs story-replay with fork/exec and talks to it through pipes.
-#include "replayProcess.h"
+#include "support/replayProcess.h"
 
 #include <csignal>
 #include <cstring>
@@ -42,7 +42,7 @@ ReplayProcess::ReplayProcess(const std::vector<std::string>& options) {
 
 ReplayProcess::~ReplayProcess() {
     if (pid > 0) {
-        kill(pid, SIGKILL);
+        ::kill(pid, SIGKILL);
         finish();
     }
     if (out >= 0) close(out);
@@ -54,7 +54,9 @@ void ReplayProcess::send(const std::string& command) {
         throw std::runtime_error("cannot write to story-replay");
 }
 
-std::optional<std::string> ReplayProcess::line() {
+std::optional<std::string> ReplayProcess::line() { return lineWithin(kSafetyWaitMs); }
+
+std::optional<std::string> ReplayProcess::lineWithin(int ms) {
     for (;;) {
         auto newline = pending.find('\n');
         if (newline != std::string::npos) {
@@ -63,7 +65,7 @@ std::optional<std::string> ReplayProcess::line() {
             return text;
         }
         pollfd ready{out, POLLIN, 0};
-        if (poll(&ready, 1, kSafetyWaitMs) <= 0) return std::nullopt;
+        if (poll(&ready, 1, ms) <= 0) return std::nullopt;
         char buffer[4096];
         ssize_t got = read(out, buffer, sizeof buffer);
         if (got <= 0) return std::nullopt;
@@ -100,6 +102,14 @@ int ReplayProcess::finish() {
     waitpid(pid, &status, 0);
     pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void ReplayProcess::kill() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
 }
 
 } // namespace replay

@@ -1,0 +1,300 @@
+// Kills at random moments: a phone ends an app whenever it likes, mid-save too.
+// A save is a write to a temporary file, a flush and a rename, so a kill at any
+// moment must leave the record whole: after every kill the progress file parses,
+// has the record's form and is one that the killed game wrote, no finished save
+// is lost, and the next start resumes at it and leaves nothing in the folder but
+// the record. The moments are drawn from CROSSROADS_SEED.
+//
+// Two children are killed: record-saver, which saves numbered records through the
+// settings store in a loop, and story-replay, which plays the story tap by tap.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/files.h"
+#include "loadSettings.h"
+#include "numbered.h"
+#include "support/harness.h"
+#include "support/randomPlay.h"
+#include "support/replayProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using kill_testing::numbered;
+using testing_support::GameHarness;
+using testing_support::Random;
+
+std::vector<std::string> filesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<game::Record> recordIn(const std::string& text) {
+    auto table = game::tableFromText(text);
+    return table ? game::recordFromTable(*table) : std::nullopt;
+}
+
+// "scenes.novelP1.novelS" and 1 to 15, "scenes.novelP2.novelS" and 16 to 64.
+std::string nodeSceneName(int part) {
+    return (part <= 15 ? "scenes.novelP1.novelS" : "scenes.novelP2.novelS") + std::to_string(part);
+}
+
+// The next start on the folder a kill left: it writes nothing over a whole
+// record, removes what the cut-short save left, and its chapter's play button
+// enters the saved node.
+void expectTheNextStartResumesAt(const fs::path& folder, const std::optional<std::string>& text) {
+    GameHarness next(folder, "en_US");
+    next.reachMenu();
+    if (text) {
+        EXPECT_EQ(next.recordText(), text) << "the next start kept the record";
+    } else {
+        EXPECT_EQ(next.recordText(),
+                  R"([{"langRu":0},{"music":1},{"sound":1},{"langEn":1},{"count":1},{"part":1}])");
+    }
+    EXPECT_FALSE(next.consoleHas("en_US") && text) << "a kept record asks no language";
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"settings.json"});
+    auto record = recordIn(next.recordText().value_or(""));
+    ASSERT_TRUE(record);
+    next.tap(360, record->part <= 15 ? 250 : 460); // the play button of its chapter
+    next.wait(1000);
+    EXPECT_EQ(next.scene(), nodeSceneName(record->part));
+}
+
+struct KillTest : ::testing::Test {
+    const std::uint64_t seed = testing_support::testSeed();
+    fs::path folder = testing_support::freshFolder();
+    KillTest() {
+        ::signal(SIGPIPE, SIG_IGN); // a write to a killed child fails instead of ending the test
+        std::cout << testing_support::seedNote(seed) << "\n";
+    }
+    ~KillTest() override { fs::remove_all(folder); }
+};
+
+// ---- record-saver -------------------------------------------------------------------
+
+constexpr int kSaverKills = 300;
+
+// Starts the saver on `documents`, from record `first`.
+pid_t startSaver(const fs::path& documents, const fs::path& progress, std::int64_t first) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const std::string start = std::to_string(first);
+        ::execl(RECORD_SAVER_EXE, RECORD_SAVER_EXE, documents.c_str(), progress.c_str(), start.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+TEST_F(KillTest, KillingTheSaverMidSaveLeavesOneOfItsRecordsAndLosesNoFinishedSave) {
+    Random random(seed);
+    const fs::path documents = folder / "documents", progressFile = folder / "progress";
+    fs::create_directories(documents);
+    {
+        std::FILE* f = std::fopen(progressFile.c_str(), "w");
+        const kill_testing::SaverProgress none{0, 0};
+        std::fwrite(&none, sizeof none, 1, f);
+        std::fclose(f);
+    }
+    const int fd = ::open(progressFile.c_str(), O_RDWR);
+    void* shared = ::mmap(nullptr, sizeof(kill_testing::SaverProgress), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    auto* progress = static_cast<kill_testing::SaverProgress*>(shared);
+    auto* begun = reinterpret_cast<std::atomic<std::int64_t>*>(&progress->begun);
+    auto* saved = reinterpret_cast<std::atomic<std::int64_t>*>(&progress->saved);
+
+    std::int64_t last = 0; // the record the file holds before each round
+    int leftBehind = 0;
+    for (int kill = 1; kill <= kSaverKills; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill) + ", " + testing_support::seedNote(seed));
+        begun->store(last);
+        saved->store(last);
+        const pid_t child = startSaver(documents, progressFile, last + 1);
+        ASSERT_GT(child, 0);
+        const auto giveUp = Clock::now() + std::chrono::seconds(30); // a safety stop, not a measure
+        while (begun->load() == last && Clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::microseconds(20));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver ended by itself, status " << WEXITSTATUS(status);
+
+        const auto record = documents / "settings.json";
+        if (fs::exists(engine::files::temporaryFor(record))) ++leftBehind;
+        auto text = engine::files::readWhole(record);
+        ASSERT_TRUE(text || (last == 0 && saved->load() == 0)) << "the record is gone";
+        if (text) {
+            auto found = recordIn(*text);
+            ASSERT_TRUE(found) << "not a whole record: " << *text;
+            const std::int64_t n = found->count;
+            EXPECT_EQ(*found, numbered(n)) << "a record the saver never wrote: " << *text;
+            EXPECT_GE(n, std::max(last, saved->load())) << "a finished save was lost";
+            EXPECT_LE(n, begun->load()) << "a save that was never begun";
+            last = n;
+        }
+        ASSERT_NO_FATAL_FAILURE(expectTheNextStartResumesAt(documents, text));
+        if (HasFailure()) break;
+    }
+    std::cout << kSaverKills << " kills, " << leftBehind << " of them in the middle of a save (a temporary file left)"
+              << ", up to record " << last << "\n";
+    ::munmap(shared, sizeof(kill_testing::SaverProgress));
+    ::close(fd);
+}
+
+// ---- story-replay -------------------------------------------------------------------
+
+// A play-through as commands for story-replay, made by playing it in this process
+// first: from launch to the menu, into chapter one, then a reader's random taps
+// on what each screen shows. Each save's text is taken at its rename, and `commitsAfter[k]`
+// counts the saves done once command k has run.
+struct PlayThrough {
+    std::vector<std::string> commands;
+    std::vector<std::size_t> commitsAfter;
+    std::vector<std::string> commits;
+    std::size_t commitsAtLaunch = 0; // start-up's first-run save
+
+    // Nothing is known to be done before the first answer: the tool may be killed
+    // before its start-up has saved.
+    std::size_t commitsDoneBy(std::size_t answered) const { return answered == 0 ? 0 : commitsAfter[answered - 1]; }
+};
+
+constexpr int kRandomSteps = 200;
+
+std::string decimals(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+    return text;
+}
+
+PlayThrough playThrough(Random& random) {
+    PlayThrough play;
+    GameHarness game;
+    auto& calls = engine::files::systemCalls();
+    calls.rename = [&play, real = calls.rename](const char* from, const char* to) {
+        auto text = engine::files::readWhole(from);
+        const int result = real(from, to);
+        if (result == 0 && text) play.commits.push_back(*text);
+        return result;
+    };
+    game.launch();
+    play.commitsAtLaunch = play.commits.size();
+    auto wait = [&](double ms) {
+        game.wait(ms);
+        play.commands.push_back("wait " + std::to_string(static_cast<long>(ms)));
+        play.commitsAfter.push_back(play.commits.size());
+    };
+    auto tap = [&](float x, float y) {
+        const std::string sx = decimals(x), sy = decimals(y);
+        game.tap(std::stof(sx), std::stof(sy)); // exactly the point the tool will tap
+        play.commands.push_back("tap " + sx + " " + sy);
+        play.commitsAfter.push_back(play.commits.size());
+    };
+    wait(17000);
+    tap(360, 620); // the stamp
+    wait(3000);
+    tap(360, 250); // chapter one
+    wait(1500);
+    for (int step = 0; step < kRandomSteps && !game.consoleHas("<exit>"); ++step) {
+        wait(testing_support::randomWait(random));
+        const auto t = testing_support::readerTap(random);
+        tap(t.x, t.y);
+    }
+    engine::files::resetSystemCalls();
+    return play;
+}
+
+std::vector<std::string> replayOptions(const fs::path& documents) {
+    return {"--documents", documents.string(), "--device-language", "en_US"};
+}
+
+constexpr int kShards = 4, kReplayKillsPerShard = 30;
+
+// The kills are spread over shards that ctest runs side by side.
+class KillReplay : public KillTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KillReplay, KillingThePlayThroughLeavesARecordItWroteAndLosesNoFinishedTap) {
+    Random random(seed * 977 + static_cast<std::uint64_t>(GetParam()));
+    const PlayThrough play = playThrough(random);
+    ASSERT_GT(play.commits.size(), play.commitsAtLaunch) << "the play-through saves nothing";
+
+    // Once whole: the tool plays exactly as this process did, and how long it takes
+    // sets the span in which the kills fall.
+    double fullRunMs = 0;
+    {
+        const fs::path documents = folder / "whole";
+        fs::create_directories(documents);
+        const auto start = Clock::now();
+        replay::ReplayProcess tool(replayOptions(documents));
+        for (const auto& command : play.commands) tool.ask(command);
+        fullRunMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        EXPECT_EQ(engine::files::readWhole(documents / "settings.json"), play.commits.back());
+    }
+
+    std::size_t fewestAnswered = play.commands.size(), mostAnswered = 0;
+    for (int kill = 1; kill <= kReplayKillsPerShard; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill) + ", " + testing_support::seedNote(seed));
+        const fs::path documents = folder / ("kill-" + std::to_string(kill));
+        fs::create_directories(documents);
+        const auto deadline =
+            Clock::now() + std::chrono::microseconds(static_cast<long>(random() % static_cast<std::uint64_t>(
+                                                                           fullRunMs * 1000 + 1)));
+        std::size_t answered = 0;
+        {
+            replay::ReplayProcess tool(replayOptions(documents));
+            for (const auto& command : play.commands) tool.send(command);
+            for (;;) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+                if (left.count() <= 0) break;
+                auto line = tool.lineWithin(static_cast<int>(left.count()));
+                if (!line) break;
+                if (line->rfind("console ", 0) != 0) ++answered;
+            }
+            tool.kill();
+        }
+
+        fewestAnswered = std::min(fewestAnswered, answered);
+        mostAnswered = std::max(mostAnswered, answered);
+        auto text = engine::files::readWhole(documents / "settings.json");
+        const std::size_t done = play.commitsDoneBy(answered);
+        if (!text) {
+            EXPECT_EQ(done, 0u) << "the record is gone after " << answered << " answered commands";
+        } else {
+            ASSERT_TRUE(recordIn(*text)) << "not a whole record: " << *text;
+            // The last save of this text in the play-through: the file may lag the
+            // answers read by nothing, and be ahead of them by what was still running.
+            std::size_t at = play.commits.size();
+            for (std::size_t i = 0; i < play.commits.size(); ++i)
+                if (play.commits[i] == *text) at = i;
+            ASSERT_LT(at, play.commits.size()) << "a record the play-through never wrote: " << *text;
+            EXPECT_GE(at + 1, done) << "a save of an answered command was lost (" << answered << " answered)";
+        }
+        ASSERT_NO_FATAL_FAILURE(expectTheNextStartResumesAt(documents, text));
+        if (HasFailure()) break;
+        fs::remove_all(documents);
+    }
+    std::cout << kReplayKillsPerShard << " kills of a play-through of " << play.commands.size() << " commands and "
+              << play.commits.size() << " saves, after " << fewestAnswered << " to " << mostAnswered
+              << " answered commands\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, KillReplay, ::testing::Range(0, kShards));
+
+} // namespace
