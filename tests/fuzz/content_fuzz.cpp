@@ -15,18 +15,18 @@
 
 namespace {
 
-// The bank a text claims to be, so that the real files of every bank are seeds
-// that pass the name check; the fixtures' banks of the story tests besides.
-const game::BankRow& rowFor(std::string_view text) {
-    static const std::vector<game::BankRow> rows = [] {
-        auto all = game::chapterOneBanks();
-        for (const char* name : {"Crossing", "BadKey", "Broken", "Misnamed", "Untranslated"})
-            all.push_back({std::string("scenes.text.") + name, name, std::string("text/") + name + ".json", {}});
-        return all;
-    }();
-    for (const auto& row : rows)
+// The bank a text claims to be, so that the real file of every bank is a seed
+// that passes the name check: a bank of chapter one's table with its build parts,
+// or else (a bank the table does not hold, a fixture's) a row of the claimed name.
+game::BankRow rowFor(std::string_view text) {
+    for (const auto& row : game::chapterOneBanks())
         if (text.find("\"" + row.name + "\"") != std::string_view::npos) return row;
-    return rows.front();
+    auto doc = game::decodeWhole(text, game::kContentLimits);
+    if (doc && doc->is_object() && doc->contains("bank") && (*doc)["bank"].is_string()) {
+        const std::string name = (*doc)["bank"].get<std::string>();
+        return {"scenes.text." + name, name, "text/" + name + ".json", {}};
+    }
+    return game::chapterOneBanks().front();
 }
 
 bool wellFormed(const game::BankLine::Words& words) {
@@ -40,7 +40,7 @@ bool wellFormed(const game::BankLine::Words& words) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const game::BankRow& row = rowFor(text);
+    const game::BankRow row = rowFor(text);
     std::string why;
     auto lines = game::bankLinesFromText(text, row, why);
     if (!lines) {
