@@ -65,11 +65,11 @@ void expectTheNextStartResumesAt(const fs::path& folder, const std::optional<std
     next.reachMenu();
     if (text) {
         EXPECT_EQ(next.recordText(), text) << "the next start kept the record";
+        EXPECT_FALSE(next.consoleHas("en_US")) << "and asked no language";
     } else {
         EXPECT_EQ(next.recordText(),
                   R"([{"langRu":0},{"music":1},{"sound":1},{"langEn":1},{"count":1},{"part":1}])");
     }
-    EXPECT_FALSE(next.consoleHas("en_US") && text) << "a kept record asks no language";
     EXPECT_EQ(filesIn(folder), std::vector<std::string>{"settings.json"});
     auto record = recordIn(next.recordText().value_or(""));
     ASSERT_TRUE(record);

@@ -23,7 +23,7 @@ struct GameHarness {
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
 
-    std::filesystem::path documents; // a fresh folder, removed at the end
+    std::filesystem::path documents; // a fresh folder, removed at the end (unless it was given)
     std::vector<std::string> console;
 
     void launch();                   // the start-up steps at time 0
