@@ -12,15 +12,17 @@
 
 #include "scenes/story/lineBank.h"
 #include "scenes/text/textOne.h"
+#include "scenes/textTwo/textTwo.h"
 
 namespace {
 
 // The bank a text claims to be, so that the real file of every bank is a seed
-// that passes the name check: a bank of chapter one's table with its build parts,
-// or else (a bank the table does not hold, a fixture's) a row of the claimed name.
+// that passes the name check: a bank of the chapters' tables with its build
+// parts, or else (a bank no table holds, a fixture's) a row of the claimed name.
 game::BankRow rowFor(std::string_view text) {
-    for (const auto& row : game::chapterOneBanks())
-        if (text.find("\"" + row.name + "\"") != std::string_view::npos) return row;
+    for (const auto* rows : {&game::chapterOneBanks(), &game::chapterTwoBanks()})
+        for (const auto& row : *rows)
+            if (text.find("\"" + row.name + "\"") != std::string_view::npos) return row;
     auto doc = game::decodeWhole(text, game::kContentLimits);
     if (doc && doc->is_object() && doc->contains("bank") && (*doc)["bank"].is_string()) {
         const std::string name = (*doc)["bank"].get<std::string>();

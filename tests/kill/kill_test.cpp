@@ -73,9 +73,16 @@ void expectTheNextStartResumesAt(const fs::path& folder, const std::optional<std
     EXPECT_EQ(filesIn(folder), std::vector<std::string>{"settings.json"});
     auto record = recordIn(next.recordText().value_or(""));
     ASSERT_TRUE(record);
-    next.tap(360, record->part <= 15 ? 250 : 460); // the play button of its chapter
-    next.wait(1000);
+    // The play button of its chapter changes to the saved node. What the node does
+    // then (at a line position past its end it goes on by itself, and saves) is
+    // played in a copy, so that the folder stays as the kill left it.
+    const fs::path copy = testing_support::freshFolder();
+    fs::copy_file(folder / "settings.json", copy / "settings.json");
+    engine::files::setDocumentsDir(copy);
+    EXPECT_TRUE(next.tap(360, record->part <= 15 ? 250 : 460));
     EXPECT_EQ(next.scene(), nodeSceneName(record->part));
+    next.wait(1000);
+    fs::remove_all(copy);
 }
 
 struct KillTest : ::testing::Test {
@@ -290,7 +297,8 @@ TEST_P(KillReplay, KillingThePlayThroughLeavesARecordItWroteAndLosesNoFinishedTa
         if (HasFailure()) break;
         fs::remove_all(documents);
     }
-    std::cout << kReplayKillsPerShard << " kills of a play-through of " << play.commands.size() << " commands and "
+    std::cout << kReplayKillsPerShard << " kills of a play-through of " << play.commands.size() << " commands ("
+              << static_cast<long>(fullRunMs) << " ms) and "
               << play.commits.size() << " saves, after " << fewestAnswered << " to " << mostAnswered
               << " answered commands\n";
 }
