@@ -128,13 +128,18 @@ TEST_F(KillTest, KillingTheSaverMidSaveLeavesOneOfItsRecordsAndLosesNoFinishedSa
     auto* begun = reinterpret_cast<std::atomic<std::int64_t>*>(&progress->begun);
     auto* saved = reinterpret_cast<std::atomic<std::int64_t>*>(&progress->saved);
 
-    std::int64_t last = 0; // the record the file holds before each round
+    const auto record = documents / "settings.json";
+    std::int64_t last = 0; // the saver's last record in the file; each round goes on from it
     int leftBehind = 0;
     for (int kill = 1; kill <= kSaverKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill) + ", " + testing_support::seedNote(seed));
+        // What the folder holds before the child starts: its last record, or (when
+        // the kills so far came before any save) the defaults of the last start.
+        const auto before = engine::files::readWhole(record);
+        const std::int64_t first = last + 1;
         begun->store(last);
         saved->store(last);
-        const pid_t child = startSaver(documents, progressFile, last + 1);
+        const pid_t child = startSaver(documents, progressFile, first);
         ASSERT_GT(child, 0);
         const auto giveUp = Clock::now() + std::chrono::seconds(30); // a safety stop, not a measure
         while (begun->load() == last && Clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::microseconds(20));
@@ -144,16 +149,17 @@ TEST_F(KillTest, KillingTheSaverMidSaveLeavesOneOfItsRecordsAndLosesNoFinishedSa
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saver ended by itself, status " << WEXITSTATUS(status);
 
-        const auto record = documents / "settings.json";
         if (fs::exists(engine::files::temporaryFor(record))) ++leftBehind;
         auto text = engine::files::readWhole(record);
-        ASSERT_TRUE(text || (last == 0 && saved->load() == 0)) << "the record is gone";
-        if (text) {
+        const bool noneFinished = saved->load() < first;
+        if (!(noneFinished && text == before)) {
+            // A save has reached the file: one of this round's, whole.
+            ASSERT_TRUE(text) << "the record is gone";
             auto found = recordIn(*text);
             ASSERT_TRUE(found) << "not a whole record: " << *text;
             const std::int64_t n = found->count;
             EXPECT_EQ(*found, numbered(n)) << "a record the saver never wrote: " << *text;
-            EXPECT_GE(n, std::max(last, saved->load())) << "a finished save was lost";
+            EXPECT_GE(n, std::max(first, saved->load())) << "a finished save was lost";
             EXPECT_LE(n, begun->load()) << "a save that was never begun";
             last = n;
         }
@@ -184,6 +190,7 @@ struct PlayThrough {
 };
 
 constexpr int kRandomSteps = 200;
+constexpr std::size_t kFewestSaves = 20;
 
 std::string decimals(float value) {
     char text[32];
@@ -239,8 +246,12 @@ class KillReplay : public KillTest, public ::testing::WithParamInterface<int> {}
 
 TEST_P(KillReplay, KillingThePlayThroughLeavesARecordItWroteAndLosesNoFinishedTap) {
     Random random(seed * 977 + static_cast<std::uint64_t>(GetParam()));
-    const PlayThrough play = playThrough(random);
-    ASSERT_GT(play.commits.size(), play.commitsAtLaunch) << "the play-through saves nothing";
+    // A play-through that soon taps the menu's exit button ends there, saving
+    // little to be killed over: the next one drawn is taken instead.
+    PlayThrough play = playThrough(random);
+    for (int tries = 1; play.commits.size() < play.commitsAtLaunch + kFewestSaves && tries < 20; ++tries)
+        play = playThrough(random);
+    ASSERT_GE(play.commits.size(), play.commitsAtLaunch + kFewestSaves) << "no play-through saves enough";
 
     // Once whole: the tool plays exactly as this process did, and how long it takes
     // sets the span in which the kills fall.
