@@ -107,6 +107,7 @@ TEST_P(Monkey, EveryStepLeavesAValidRecordAKnownSceneAndTheNodeTheRecordNames) {
 
     int exits = 0;
     std::set<int> nodesSeen;
+    if (node) nodesSeen.insert(node);
     for (int step = 1; step <= kTapsPerRun; ++step) {
         const std::string where = "step " + std::to_string(step);
         game.wait(testing_support::randomWait(random));
