@@ -332,6 +332,11 @@ void foreseePicture(const std::string& path) {
     if (File* file = resolve(path).file) ask(*file);
 }
 
+bool pictureForeseen(const std::string& path) {
+    const File* file = resolve(path).file;
+    return file && file->step != Step::Unasked;
+}
+
 const PictureTexture& pictureNow(const std::string& path) {
     Picture& picture = resolve(path);
     File* file = picture.file;

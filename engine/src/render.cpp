@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -84,32 +87,63 @@ void copyTexture(const sdl::PictureTexture& picture, const SDL_Rect* source, SDL
                           static_cast<SDL_RendererFlip>(flip));
 }
 
-void drawImage(const DrawnObject& drawn, const std::string& path, const Letterbox& box) {
-    const sdl::PictureTexture& shown = sdl::pictureNow(path);
-    if (!shown.texture) return;
-    copyTexture(shown, nullptr, outputRect(box, drawn.x, drawn.y, drawn.width, drawn.height), drawn.alpha,
-                drawn.rotation);
-}
+// Where a shown picture or sprite frame comes from and where it lands.
+struct PicturePlace {
+    const sdl::PictureTexture* picture = nullptr;
+    SDL_Rect source{}; // in the texture
+    SDL_FRect target{};
+};
 
+// False when there is nothing to draw (missing, bad, or without a visible pixel).
 // Frames lie left to right, top to bottom; their size is given for the 1x sheet.
-void drawSprite(const DrawnObject& drawn, const Sprite& sprite, const Letterbox& box) {
+bool placePicture(const DrawnObject& drawn, const std::string& path, const Letterbox& box, PicturePlace& place) {
+    const sdl::PictureTexture& shown = sdl::pictureNow(path);
+    if (!shown.texture) return false;
+    place.picture = &shown;
+    if (drawn.object->kind == Kind::Image) {
+        place.source = {0, 0, shown.width, shown.height};
+        place.target = outputRect(box, drawn.x, drawn.y, drawn.width, drawn.height);
+        return true;
+    }
+    const auto& sprite = static_cast<const Sprite&>(*drawn.object);
     const ImageSheet& sheet = *sprite.sheet;
-    const sdl::PictureTexture& shown = sdl::pictureNow(sheet.path);
-    if (!shown.texture) return;
     int frameWidth = sheet.frameWidth * shown.factor, frameHeight = sheet.frameHeight * shown.factor;
-    if (frameWidth <= 0 || frameHeight <= 0) return;
+    if (frameWidth <= 0 || frameHeight <= 0) return false;
     int columns = std::max(1, shown.width / frameWidth);
     int index = std::clamp(sprite.frame, 1, std::max(1, sheet.frameCount)) - 1;
-    SDL_Rect source{(index % columns) * frameWidth, (index / columns) * frameHeight, frameWidth, frameHeight};
+    place.source = {(index % columns) * frameWidth, (index / columns) * frameHeight, frameWidth, frameHeight};
     float width = drawn.width, height = drawn.height;
     spriteSize(sprite, width, height);
-    copyTexture(shown, &source, outputRect(box, drawn.x, drawn.y, width, height), drawn.alpha, drawn.rotation);
+    place.target = outputRect(box, drawn.x, drawn.y, width, height);
+    return true;
 }
 
-// ---- What the frame shows, in one number -------------------------------------------------
+// Unscaled and unturned: every output pixel is one pixel of the picture, whatever
+// clip cuts it. (The software renderer takes whole pixels of the target's size.)
+bool pixelForPixel(const PicturePlace& place, float rotation) {
+    return rotation == 0 && place.target.w > 0 && place.target.h > 0 &&
+           static_cast<int>(place.target.w) == place.source.w && static_cast<int>(place.target.h) == place.source.h;
+}
 
-// FNV-1a over the bytes of everything a frame draws from: two frames with the same
-// print show the same pixels.
+void drawPicture(const DrawnObject& drawn, const std::string& path, const Letterbox& box) {
+    PicturePlace place;
+    if (!placePicture(drawn, path, box, place)) return;
+    const bool whole = drawn.object->kind == Kind::Image;
+    copyTexture(*place.picture, whole ? nullptr : &place.source, place.target, drawn.alpha, drawn.rotation);
+}
+
+void drawObject(const DrawnObject& drawn, const Letterbox& box) {
+    if (drawn.object->kind == Kind::Text) {
+        sdl::drawText(drawn, static_cast<const Text&>(*drawn.object), box);
+        return;
+    }
+    if (const std::string* path = seenPicture(drawn)) drawPicture(drawn, *path, box);
+}
+
+// ---- What the frame shows, object by object ------------------------------------------------
+
+// FNV-1a over the bytes of everything an object's pixels are drawn from: an object
+// with the same print in the same place among the others draws the same pixels.
 struct Print {
     std::uint64_t value = 14695981039346656037ull;
     void add(const void* data, std::size_t size) {
@@ -126,42 +160,281 @@ struct Print {
     }
 };
 
-std::uint64_t g_presentedPrint = 0;
+std::uint64_t objectPrint(const DrawnObject& drawn) {
+    const DisplayObject& object = *drawn.object;
+    Print print;
+    print.add(drawn.x), print.add(drawn.y), print.add(drawn.width), print.add(drawn.height);
+    print.add(drawn.alpha), print.add(drawn.rotation), print.add(object.xScale), print.add(object.yScale);
+    switch (object.kind) {
+    case Kind::Image:
+        print.add(std::string_view(static_cast<const Image&>(object).path));
+        break;
+    case Kind::Sprite: {
+        const auto& sprite = static_cast<const Sprite&>(object);
+        const ImageSheet& sheet = *sprite.sheet;
+        print.add(std::string_view(sheet.path)), print.add(sheet.frameWidth), print.add(sheet.frameHeight);
+        print.add(sheet.frameCount), print.add(sprite.frame);
+        break;
+    }
+    case Kind::Text: {
+        const auto& text = static_cast<const Text&>(object);
+        const TextStyle& style = text.style;
+        print.add(std::string_view(text.words));
+        print.add(style.bold), print.add(style.size), print.add(style.boxWidth), print.add(style.boxHeight);
+        print.add(style.align), print.add(style.color.r), print.add(style.color.g), print.add(style.color.b);
+        break;
+    }
+    case Kind::Group:
+        break;
+    }
+    return print.value;
+}
+
+// ---- Output rectangles -------------------------------------------------------------------
+
+bool isEmpty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+bool meet(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool holds(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+SDL_Rect joined(const SDL_Rect& a, const SDL_Rect& b) {
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    return {left, top, std::max(a.x + a.w, b.x + b.w) - left, std::max(a.y + a.h, b.y + b.h) - top};
+}
+
+SDL_Rect common(const SDL_Rect& a, const SDL_Rect& b) {
+    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    return {left, top, std::max(0, std::min(a.x + a.w, b.x + b.w) - left),
+            std::max(0, std::min(a.y + a.h, b.y + b.h) - top)};
+}
+
+// The whole output pixels a drawn rectangle may touch, turned about `pivot` (output
+// pixels from its top-left corner), with two pixels to spare for the renderer's rounding.
+SDL_Rect touched(SDL_FRect target, float rotation, SDL_FPoint pivot) {
+    if (target.w < 0) target.x += target.w, target.w = -target.w;
+    if (target.h < 0) target.y += target.h, target.h = -target.h;
+    float left = target.x, top = target.y, right = target.x + target.w, bottom = target.y + target.h;
+    if (rotation != 0) {
+        const double turn = static_cast<double>(rotation) * std::numbers::pi / 180.0;
+        const auto c = static_cast<float>(std::cos(turn)), s = static_cast<float>(std::sin(turn));
+        const float cx = target.x + pivot.x, cy = target.y + pivot.y;
+        left = top = std::numeric_limits<float>::max();
+        right = bottom = std::numeric_limits<float>::lowest();
+        for (const auto& [px, py] : {std::pair{target.x, target.y}, std::pair{target.x + target.w, target.y},
+                                     std::pair{target.x, target.y + target.h},
+                                     std::pair{target.x + target.w, target.y + target.h}}) {
+            const float x = cx + (px - cx) * c - (py - cy) * s, y = cy + (px - cx) * s + (py - cy) * c;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    constexpr int kSpare = 2;
+    const int x0 = static_cast<int>(std::floor(left)) - kSpare, y0 = static_cast<int>(std::floor(top)) - kSpare;
+    const int x1 = static_cast<int>(std::ceil(right)) + kSpare, y1 = static_cast<int>(std::ceil(bottom)) + kSpare;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// ---- What was presented, and what changed since -------------------------------------------
+
+// One object as a frame shows it. `object` is only ever compared, never followed:
+// in the frame presented last it may be gone by now.
+struct Shown {
+    DrawnObject drawn;
+    std::uint64_t print = 0;
+    SDL_Rect bounds{}; // the output pixels it may touch, inside the design space
+    bool exact = false; // drawn pixel for pixel, so that a clip cuts it without changing a pixel
+};
+
+struct Stock {
+    std::vector<Shown> shown; // back to front
+    Letterbox box;
+    float displayScale = 0;
+    SDL_Rect designSpace{};
+};
+
+Stock g_presented, g_next;
 bool g_presentedAny = false;
 
-std::uint64_t framePrint(const Letterbox& box) {
-    Print print;
-    print.add(box.scale), print.add(box.left), print.add(box.top);
-    print.add(displayScale());
+// The part of the output that the design space covers.
+SDL_Rect designSpaceOf(const Letterbox& box) {
+    const ContentConfig& content = contentConfig();
+    return {static_cast<int>(std::lround(box.left)), static_cast<int>(std::lround(box.top)),
+            static_cast<int>(std::lround(content.width * box.scale)),
+            static_cast<int>(std::lround(content.height * box.scale))};
+}
+
+// Everything the frame would draw, with where it lands; what lands nowhere is left out.
+void takeStock(const Letterbox& box, Stock& stock) {
+    stock.shown.clear();
+    stock.box = box;
+    stock.displayScale = displayScale();
+    stock.designSpace = designSpaceOf(box);
     // One reference captured: the visitor fits in std::function without a heap block.
-    forEachDrawn([&print](const DrawnObject& drawn) {
-        const DisplayObject& object = *drawn.object;
-        if (object.kind != Kind::Text && !seenPicture(drawn)) return;
-        print.add(&object);
-        print.add(drawn.x), print.add(drawn.y), print.add(drawn.width), print.add(drawn.height);
-        print.add(drawn.alpha), print.add(drawn.rotation), print.add(object.xScale), print.add(object.yScale);
-        switch (object.kind) {
-        case Kind::Image:
-            print.add(std::string_view(static_cast<const Image&>(object).path));
-            break;
-        case Kind::Sprite: {
-            const auto& sprite = static_cast<const Sprite&>(object);
-            print.add(sprite.sheet.get()), print.add(sprite.frame);
-            break;
+    forEachDrawn([&stock](const DrawnObject& drawn) {
+        Shown shown{drawn, 0, {}, false};
+        if (drawn.object->kind == Kind::Text) {
+            sdl::TextPlacement placed;
+            if (!sdl::placeText(drawn, static_cast<const Text&>(*drawn.object), stock.box, placed)) return;
+            shown.bounds = touched(placed.target, drawn.rotation, placed.pivot);
+            shown.exact = placed.exact;
+        } else {
+            // A picture with nothing to draw (missing, bad, no visible pixel) changes no pixel.
+            const std::string* path = seenPicture(drawn);
+            PicturePlace place;
+            if (!path || !placePicture(drawn, *path, stock.box, place)) return;
+            const SDL_FRect& target = place.target;
+            shown.bounds = touched(target, drawn.rotation, {std::fabs(target.w) / 2, std::fabs(target.h) / 2});
+            shown.exact = pixelForPixel(place, drawn.rotation);
         }
-        case Kind::Text: {
-            const auto& text = static_cast<const Text&>(object);
-            const TextStyle& style = text.style;
-            print.add(std::string_view(text.words));
-            print.add(style.bold), print.add(style.size), print.add(style.boxWidth), print.add(style.boxHeight);
-            print.add(style.align), print.add(style.color.r), print.add(style.color.g), print.add(style.color.b);
-            break;
-        }
-        case Kind::Group:
-            break;
-        }
+        shown.bounds = common(shown.bounds, stock.designSpace);
+        if (isEmpty(shown.bounds)) return;
+        shown.print = objectPrint(drawn);
+        stock.shown.push_back(shown);
     });
-    return print.value;
+}
+
+bool sameOutput(const Stock& a, const Stock& b) {
+    return a.box.scale == b.box.scale && a.box.left == b.box.left && a.box.top == b.box.top &&
+           a.displayScale == b.displayScale;
+}
+
+bool sameFrame(const Stock& a, const Stock& b) {
+    if (!sameOutput(a, b) || a.shown.size() != b.shown.size()) return false;
+    for (std::size_t i = 0; i < a.shown.size(); ++i)
+        if (a.shown[i].drawn.object != b.shown[i].drawn.object || a.shown[i].print != b.shown[i].print) return false;
+    return true;
+}
+
+// The parts of the output to draw again, each cleared and drawn whole from the
+// stage: a handful of rectangles, those that meet merged into one.
+constexpr std::size_t kMostRegions = 8;
+std::vector<SDL_Rect> g_regions;
+
+void addRegion(SDL_Rect rect) {
+    if (isEmpty(rect)) return;
+    for (std::size_t i = 0; i < g_regions.size();) {
+        if (meet(g_regions[i], rect)) {
+            rect = joined(rect, g_regions[i]);
+            g_regions.erase(g_regions.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    if (g_regions.size() == kMostRegions) {
+        for (const SDL_Rect& region : g_regions) rect = joined(rect, region);
+        g_regions.clear();
+    }
+    g_regions.push_back(rect);
+}
+
+// Where `next` differs from `before`: the old and the new place of every object
+// that was added, removed, changed, or moved among the others. Objects that stay
+// keep their order, so everywhere else both frames show the same pixels.
+void changedRegions(const Stock& before, const Stock& next) {
+    g_regions.clear();
+    static std::vector<char> kept; // by the index in `before`; kept between frames
+    kept.assign(before.shown.size(), 0);
+    std::size_t from = 0; // the next old object that may still match, in order
+    for (const Shown& shown : next.shown) {
+        std::size_t at = from;
+        while (at < before.shown.size() && before.shown[at].drawn.object != shown.drawn.object) ++at;
+        if (at < before.shown.size() && before.shown[at].print == shown.print) {
+            kept[at] = 1;
+            from = at + 1;
+        } else {
+            addRegion(shown.bounds);
+        }
+    }
+    for (std::size_t i = 0; i < before.shown.size(); ++i)
+        if (!kept[i]) addRegion(before.shown[i].bounds);
+}
+
+// A scaled or turned picture keeps its pixels only when no region cuts it: a
+// region that reaches one grows to hold all of it.
+void wholeWhereScaled(const std::vector<Shown>& shown) {
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Shown& object : shown) {
+            bool cut = false;
+            for (const SDL_Rect& region : g_regions)
+                cut = cut || (meet(region, object.bounds) && !holds(region, object.bounds));
+            if (cut && !object.exact) {
+                addRegion(object.bounds);
+                grew = true;
+            }
+        }
+    }
+}
+
+long area(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
+
+// ---- The frame's own target ----------------------------------------------------------------
+
+// What a window shows between two presents is not kept by SDL, so a window's frames
+// are drawn into a texture of our own and copied out whole; the headless output is a
+// surface of our own and keeps its pixels as it is.
+SDL_Texture* g_frameTarget = nullptr;
+int g_targetWidth = 0, g_targetHeight = 0;
+bool g_targetFailed = false;
+
+void releaseFrameTarget() {
+    if (g_frameTarget) SDL_DestroyTexture(g_frameTarget);
+    g_frameTarget = nullptr;
+    g_targetWidth = g_targetHeight = 0;
+    g_targetFailed = false;
+}
+
+// Points the renderer at what the frame is drawn into; false when the pixels of the
+// frame presented last are not there (a new or lost target): the frame is drawn whole.
+bool aimAtFrame() {
+    SDL_Renderer* output = sdl::renderer();
+    SDL_SetRenderTarget(output, nullptr);
+    if (!sdl::hasWindow() || g_targetFailed) return !g_targetFailed;
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(output, &width, &height);
+    bool kept = g_frameTarget && width == g_targetWidth && height == g_targetHeight;
+    if (!kept) {
+        releaseFrameTarget();
+        g_frameTarget = SDL_CreateTexture(output, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                          std::max(1, width), std::max(1, height));
+        // Without a target of its own every frame of the window is drawn whole.
+        if (!g_frameTarget) {
+            g_targetFailed = true;
+            return false;
+        }
+        g_targetWidth = width, g_targetHeight = height;
+    }
+    SDL_SetRenderTarget(output, g_frameTarget);
+    return kept;
+}
+
+void present() {
+    SDL_Renderer* output = sdl::renderer();
+    if (g_frameTarget && SDL_GetRenderTarget(output) == g_frameTarget) {
+        SDL_SetRenderTarget(output, nullptr);
+        SDL_SetTextureBlendMode(g_frameTarget, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(output, g_frameTarget, nullptr, nullptr);
+    }
+    SDL_RenderPresent(output);
+    ++g_counts.presented;
+}
+
+// Clears the region and draws into it every shown object that reaches it, back to front.
+void drawRegion(const SDL_Rect& region, const Stock& stock) {
+    SDL_Renderer* output = sdl::renderer();
+    SDL_RenderSetClipRect(output, &region);
+    SDL_SetRenderDrawBlendMode(output, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(output, 0, 0, 0, 255);
+    SDL_RenderFillRect(output, &region);
+    for (const Shown& shown : stock.shown)
+        if (meet(shown.bounds, region)) drawObject(shown.drawn, stock.box);
+    g_counts.redrawnPixels += area(region);
 }
 
 // ---- Looking ahead -----------------------------------------------------------------------
@@ -216,6 +489,43 @@ void prepareFrame() {
     sdl::uploadDecoded(kUploadBytesPerFrame);
 }
 
+void prefetch(const DisplayObject& object) {
+    if (!sdl::renderer()) return;
+    switch (object.kind) {
+    case Kind::Group:
+        for (const auto& child : static_cast<const Group&>(object).children) prefetch(*child);
+        break;
+    case Kind::Image:
+        sdl::foreseePicture(static_cast<const Image&>(object).path);
+        break;
+    case Kind::Sprite:
+        if (const auto& sheet = static_cast<const Sprite&>(object).sheet) sdl::foreseePicture(sheet->path);
+        break;
+    case Kind::Text:
+        sdl::prefetchText(static_cast<const Text&>(object), sdl::outputLetterbox().scale);
+        break;
+    }
+}
+
+bool isForeseen(const DisplayObject& object) {
+    if (!sdl::renderer()) return false;
+    switch (object.kind) {
+    case Kind::Group: {
+        const auto& children = static_cast<const Group&>(object).children;
+        return std::all_of(children.begin(), children.end(), [](const auto& child) { return isForeseen(*child); });
+    }
+    case Kind::Image:
+        return sdl::pictureForeseen(static_cast<const Image&>(object).path);
+    case Kind::Sprite: {
+        const auto& sheet = static_cast<const Sprite&>(object).sheet;
+        return sheet && sdl::pictureForeseen(sheet->path);
+    }
+    case Kind::Text:
+        return sdl::textForeseen(static_cast<const Text&>(object), sdl::outputLetterbox().scale);
+    }
+    return false;
+}
+
 namespace sdl {
 
 bool inDesignSpace(float x, float y, float width, float height, float rotation) {
@@ -238,54 +548,103 @@ void drawStage(const Letterbox& box) {
     SDL_SetRenderDrawColor(output, 0, 0, 0, 255);
     SDL_RenderClear(output);
     // Objects parked outside the design space must not show in the bands.
-    const ContentConfig& content = contentConfig();
-    SDL_Rect designSpace{static_cast<int>(std::lround(box.left)), static_cast<int>(std::lround(box.top)),
-                         static_cast<int>(std::lround(content.width * box.scale)),
-                         static_cast<int>(std::lround(content.height * box.scale))};
+    const SDL_Rect designSpace = designSpaceOf(box);
     SDL_RenderSetClipRect(output, &designSpace);
     // Everything this frame shows goes to the decoders first, so that its pictures
     // decode side by side while the first of them is awaited.
     foreseeStage();
-    forEachDrawn([&box](const DrawnObject& drawn) {
-        if (drawn.object->kind == Kind::Text) {
-            drawText(drawn, static_cast<const Text&>(*drawn.object), box);
-            return;
-        }
-        const std::string* path = seenPicture(drawn);
-        if (!path) return;
-        if (drawn.object->kind == Kind::Image) drawImage(drawn, *path, box);
-        else drawSprite(drawn, static_cast<const Sprite&>(*drawn.object), box);
-    });
+    forEachDrawn([&box](const DrawnObject& drawn) { drawObject(drawn, box); });
     SDL_RenderSetClipRect(output, nullptr);
     endTextFrame();
 }
+
+void forgetPresented() { g_presentedAny = false; }
 
 void stopDrawing() {
     stopPictures();
     if (g_screenshotTarget) SDL_DestroyTexture(g_screenshotTarget);
     g_screenshotTarget = nullptr;
+    releaseFrameTarget();
     g_presentedAny = false;
+    g_presented.shown.clear(), g_next.shown.clear();
 }
 
 } // namespace sdl
 
-void drawFrame() {
-    SDL_Renderer* output = sdl::renderer();
-    if (!output) return;
-    SDL_SetRenderTarget(output, nullptr);
-    const Letterbox box = sdl::outputLetterbox();
-    sdl::drawStage(box);
-    SDL_RenderPresent(output);
-    ++g_counts.presented;
-    g_presentedPrint = framePrint(box);
+namespace {
+
+// The stage taken stock of in g_next, drawn whole.
+void drawWhole() {
+    aimAtFrame(); // a whole frame needs nothing of the one before
+    sdl::drawStage(g_next.box);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(sdl::renderer(), &width, &height);
+    g_counts.redrawnPixels += static_cast<long>(width) * height;
+    ++g_counts.whole;
+    present();
+    std::swap(g_presented, g_next);
     g_presentedAny = true;
+}
+
+} // namespace
+
+void drawFrame() {
+    if (!sdl::renderer()) return;
+    foreseeStage();
+    takeStock(sdl::outputLetterbox(), g_next);
+    drawWhole();
 }
 
 bool drawFrameIfChanged() {
     if (!sdl::renderer()) return false;
-    if (g_presentedAny && framePrint(sdl::outputLetterbox()) == g_presentedPrint) return false;
-    drawFrame();
+    // What the frame may show goes to the decoders first, so that its pictures decode
+    // side by side while the first of them is awaited.
+    foreseeStage();
+    takeStock(sdl::outputLetterbox(), g_next);
+    if (g_presentedAny && sameFrame(g_presented, g_next)) return false;
+    if (!g_presentedAny || !sameOutput(g_presented, g_next) || !aimAtFrame()) {
+        drawWhole();
+        return true;
+    }
+    changedRegions(g_presented, g_next);
+    wholeWhereScaled(g_next.shown);
+    // Regions that stand outside the design space have nothing to draw.
+    long covered = 0;
+    for (SDL_Rect& region : g_regions) {
+        region = common(region, g_next.designSpace);
+        covered += area(region);
+    }
+    if (covered >= area(g_next.designSpace)) {
+        drawWhole();
+        return true;
+    }
+    for (const SDL_Rect& region : g_regions)
+        if (!isEmpty(region)) drawRegion(region, g_next);
+    SDL_RenderSetClipRect(sdl::renderer(), nullptr);
+    sdl::endTextFrame();
+    ++g_counts.partial;
+    present();
+    std::swap(g_presented, g_next);
     return true;
+}
+
+Pixels presentedPixels() {
+    Pixels pixels;
+    SDL_Renderer* output = sdl::renderer();
+    if (!output || !g_presentedAny) return pixels;
+    const bool own = g_frameTarget && sdl::hasWindow();
+    if (own) {
+        pixels.width = g_targetWidth, pixels.height = g_targetHeight;
+    } else {
+        SDL_SetRenderTarget(output, nullptr);
+        SDL_GetRendererOutputSize(output, &pixels.width, &pixels.height);
+    }
+    pixels.argb.resize(static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height));
+    SDL_SetRenderTarget(output, own ? g_frameTarget : nullptr);
+    if (SDL_RenderReadPixels(output, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.argb.data(), pixels.width * 4) != 0)
+        pixels = Pixels{};
+    SDL_SetRenderTarget(output, nullptr);
+    return pixels;
 }
 
 bool screenshot(const std::filesystem::path& png) {

@@ -16,6 +16,7 @@ namespace engine::sdl {
 
 // window.cpp: the output everything is drawn into.
 SDL_Renderer* renderer();
+bool hasWindow(); // false: the headless output, a surface of our own
 // The design space at scale 1 in whole pixels: the offscreen output and the screenshot.
 struct PixelSize {
     int width = 0, height = 0;
@@ -38,6 +39,8 @@ struct PictureTexture {
 const PictureTexture& pictureNow(const std::string& path);
 // Hands the picture to a decoder, unless it is decoded or on its way already.
 void foreseePicture(const std::string& path);
+// The picture is decoded for the current scale, or on its way.
+bool pictureForeseen(const std::string& path);
 // Uploads what the decoders have finished, about `bytes` of pixels in all.
 void uploadDecoded(std::size_t bytes);
 // Some picture is with a decoder or not yet wholly uploaded.
@@ -51,14 +54,27 @@ void forgetPictureFiles(); // the assets folder changed
 bool inDesignSpace(float x, float y, float width, float height, float rotation);
 // Clears the current render target and draws every shown object into `box`.
 void drawStage(const Letterbox& box);
+void forgetPresented(); // the next frame is drawn whole (the pictures' files changed)
 FrameCounts& counts();
 void stopDrawing(); // the pictures, their decoders and the screenshot target
 
 // text_render.cpp: fonts and text textures.
 void startText();
 void stopText();
+// Where a shown text's texture lands in the output, laid out first if it is not yet.
+// False when it draws nothing: no font, no words, or outside the design space.
+struct TextPlacement {
+    SDL_Texture* texture = nullptr;
+    SDL_FRect target{};
+    SDL_FPoint pivot{}; // what it turns about, from the target's top-left corner
+    bool exact = false; // unscaled and unturned: one texture pixel to an output pixel
+};
+bool placeText(const DrawnObject& drawn, const Text& text, const Letterbox& box, TextPlacement& placed);
 void drawText(const DrawnObject& drawn, const Text& text, const Letterbox& box);
 void endTextFrame(); // now and then lets go of the textures of texts that are gone
+// Lays the words out at that scale on the layout thread, unless they are or are on their way.
+void prefetchText(const Text& text, float scale);
+bool textForeseen(const Text& text, float scale); // laid out at that scale, or on its way
 
 // audio.cpp: the mixer.
 void startAudio(bool heard); // false: headless, a dummy device

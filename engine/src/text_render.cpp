@@ -1,13 +1,19 @@
 // Texts: the system's regular and bold sans-serif fonts (found through fontconfig,
 // so the Russian lines get a font with Cyrillic), our own word wrap to the text
 // box, and one texture per shown text, made again only when its words, its style
-// or the scale change.
+// or the scale change. A text about to be seen is laid out ahead on a thread of its
+// own, with fonts of its own; the frame thread only turns the result into a texture.
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -26,13 +32,17 @@ struct OpenFont {
     int pixels = 0;
     TTF_Font* font = nullptr; // null when the file would not open; not tried again
 };
+// Each thread that lays words out keeps its own fonts: a font is used by one thread only.
+using FontList = std::vector<OpenFont>; // a handful of (bold, size) pairs: a plain list will do
 
 struct Fonts {
     bool started = false;
     std::string regularFile, boldFile;
-    std::vector<OpenFont> open; // a handful of (bold, size) pairs: a plain list will do
+    FontList open; // the frame thread's
 };
 Fonts g_fonts;
+// FreeType opens and closes font files one at a time, whichever thread asks.
+std::mutex g_fontFiles;
 
 std::string matchFontFile(const char* name) {
     std::string file;
@@ -51,14 +61,31 @@ std::string matchFontFile(const char* name) {
     return file;
 }
 
-TTF_Font* fontFor(bool bold, int pixels) {
-    for (const OpenFont& open : g_fonts.open)
-        if (open.bold == bold && open.pixels == pixels) return open.font;
+// Only the frame thread tells a font that would not open; the layout thread's own
+// attempt then falls back to the frame thread, which tells it.
+TTF_Font* fontFor(FontList& open, bool bold, int pixels, bool frameThread) {
+    for (const OpenFont& font : open)
+        if (font.bold == bold && font.pixels == pixels) return font.font;
     const std::string& file = bold ? g_fonts.boldFile : g_fonts.regularFile;
-    TTF_Font* font = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixels);
-    if (!file.empty() && !font) console::print("font: could not open " + file + " (" + TTF_GetError() + ")");
-    g_fonts.open.push_back({bold, pixels, font});
+    TTF_Font* font = nullptr;
+    std::string error;
+    if (!file.empty()) {
+        std::lock_guard<std::mutex> hold(g_fontFiles);
+        font = TTF_OpenFont(file.c_str(), pixels);
+        if (!font) error = TTF_GetError();
+    }
+    if (!file.empty() && !font && frameThread) console::print("font: could not open " + file + " (" + error + ")");
+    open.push_back({bold, pixels, font});
     return font;
+}
+
+TTF_Font* fontFor(bool bold, int pixels) { return fontFor(g_fonts.open, bold, pixels, true); }
+
+void closeFonts(FontList& open) {
+    std::lock_guard<std::mutex> hold(g_fontFiles);
+    for (OpenFont& font : open)
+        if (font.font) TTF_CloseFont(font.font);
+    open.clear();
 }
 
 // ---- Word wrap ------------------------------------------------------------------------
@@ -102,9 +129,9 @@ void joinWords(const std::string& paragraph, const Words& words, std::size_t fir
 // only to confirm the guess or move it by a word. A line grows wider with every
 // word, so the words that fit are exactly those the guess settles on.
 void wrapParagraph(TTF_Font* font, const std::string& paragraph, int width, std::vector<std::string>& lines) {
-    static Words words; // kept between layouts, as the lines are
-    static std::vector<int> wordWidths;
-    static std::string line;
+    thread_local Words words; // kept between layouts, as the lines are
+    thread_local std::vector<int> wordWidths;
+    thread_local std::string line;
     splitWords(paragraph, words);
     const std::size_t count = words.size();
     if (width <= 0 || count <= 1) {
@@ -156,12 +183,158 @@ struct Layout {
 };
 
 Layout layOut(TTF_Font* font, const std::string& words, int boxPixels) {
-    static std::vector<std::string> lines; // kept between layouts: a layout is rare, a frame is not
+    thread_local std::vector<std::string> lines; // kept between layouts: a layout is rare, a frame is not
     wrapWords(font, words, boxPixels, lines);
     Layout layout{lines};
     for (const std::string& line : lines) layout.widest = std::max(layout.widest, measure(font, line));
     layout.contentHeight = static_cast<int>(lines.size() - 1) * TTF_FontLineSkip(font) + TTF_FontHeight(font);
     return layout;
+}
+
+// ---- Words into pixels -------------------------------------------------------------------
+
+// A text's words drawn at a scale, waiting to become its texture.
+struct Sheet {
+    SDL_Surface* pixels = nullptr;
+    int width = 0, height = 0;         // pixels, one per output pixel
+    float boxWidth = 0, boxHeight = 0; // design units of the box the texture hangs in
+};
+
+void freeSheet(Sheet& sheet) {
+    if (sheet.pixels) SDL_FreeSurface(sheet.pixels);
+    sheet.pixels = nullptr;
+}
+
+int toPixels(float units, float scale) { return static_cast<int>(std::lround(units * scale)); }
+
+// Renders every line on its own and centres it by its own measured width, so no
+// trailing space pushes a line off the middle; lines stack from the top of the box.
+// False when there is nothing to draw (no font, no words) or no memory for it.
+bool drawSheet(FontList& fonts, bool frameThread, const std::string& words, const TextStyle& style, float scale,
+               Sheet& drawn) {
+    TTF_Font* font = fontFor(fonts, style.bold, std::max(1, toPixels(style.size, scale)), frameThread);
+    if (!font || words.empty()) return false;
+
+    int boxPixels = style.boxWidth > 0 ? std::max(1, toPixels(style.boxWidth, scale)) : 0;
+    const Layout layout = layOut(font, words, boxPixels);
+    const std::vector<std::string>& lines = layout.lines;
+    int lineSkip = TTF_FontLineSkip(font);
+    int contentHeight = layout.contentHeight;
+    int width = std::max(boxPixels, layout.widest);
+    int height = style.boxHeight > 0 ? std::min(contentHeight, std::max(1, toPixels(style.boxHeight, scale)))
+                                     : contentHeight;
+    if (width <= 0 || height <= 0) return false;
+
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!sheet) return false;
+    SDL_Color color{style.color.r, style.color.g, style.color.b, 255};
+    int boxLeft = (width - boxPixels) / 2;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        int lineWidth = measure(font, line);
+        if (lineWidth == 0) continue;
+        SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.c_str(), color);
+        if (!rendered) continue;
+        int x = (width - lineWidth) / 2;
+        if (style.align == Align::Left) x = boxLeft;
+        if (style.align == Align::Right) x = boxLeft + boxPixels - lineWidth;
+        SDL_Rect at{std::clamp(x, 0, std::max(0, width - lineWidth)), static_cast<int>(i) * lineSkip, 0, 0};
+        // Copied, not blended: the sheet is transparent and the lines do not overlap.
+        SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(rendered, nullptr, sheet, &at);
+        SDL_FreeSurface(rendered);
+    }
+    drawn.pixels = sheet;
+    drawn.width = width;
+    drawn.height = height;
+    drawn.boxWidth = static_cast<float>(width) / scale;
+    drawn.boxHeight = style.boxHeight > 0 ? style.boxHeight : static_cast<float>(contentHeight) / scale;
+    return true;
+}
+
+// ---- Laying out ahead ------------------------------------------------------------------
+
+// One text's words to lay out on the layout thread. The thread writes `sheet` and
+// `drawn` and then sets `step` to Done, all under the lock.
+struct Ahead {
+    enum class Step { Queued, Working, Done };
+    std::string words;
+    TextStyle style;
+    float scale = 1;
+    Step step = Step::Queued;
+    Sheet sheet;
+    bool drawn = false;
+    ~Ahead() { freeSheet(sheet); }
+};
+
+struct LayoutThread {
+    std::mutex lock;
+    std::condition_variable work, done;
+    std::deque<std::shared_ptr<Ahead>> queue;
+    std::thread thread;
+    bool stopping = false;
+};
+LayoutThread g_ahead;
+
+void layOutAhead() {
+    FontList fonts; // this thread's own
+    std::unique_lock<std::mutex> hold(g_ahead.lock);
+    for (;;) {
+        g_ahead.work.wait(hold, [] { return g_ahead.stopping || !g_ahead.queue.empty(); });
+        if (g_ahead.stopping) break;
+        std::shared_ptr<Ahead> next = std::move(g_ahead.queue.front());
+        g_ahead.queue.pop_front();
+        next->step = Ahead::Step::Working;
+        hold.unlock();
+        Sheet sheet;
+        const bool drawn = drawSheet(fonts, false, next->words, next->style, next->scale, sheet);
+        hold.lock();
+        next->sheet = sheet;
+        next->drawn = drawn;
+        next->step = Ahead::Step::Done;
+        g_ahead.done.notify_all();
+    }
+    hold.unlock();
+    closeFonts(fonts);
+}
+
+void askAhead(const std::shared_ptr<Ahead>& ahead) {
+    {
+        std::lock_guard<std::mutex> hold(g_ahead.lock);
+        if (!g_ahead.thread.joinable()) {
+            g_ahead.stopping = false;
+            g_ahead.thread = std::thread(layOutAhead);
+        }
+        g_ahead.queue.push_back(ahead);
+    }
+    g_ahead.work.notify_one();
+}
+
+// The sheet the layout thread drew; one it has not begun is taken back and drawn
+// here. False when it drew nothing (then the frame thread tries for itself).
+bool awaitAhead(Ahead& ahead, Sheet& sheet) {
+    std::unique_lock<std::mutex> hold(g_ahead.lock);
+    if (ahead.step == Ahead::Step::Queued) {
+        auto& queue = g_ahead.queue;
+        queue.erase(std::remove_if(queue.begin(), queue.end(), [&ahead](const auto& q) { return q.get() == &ahead; }),
+                    queue.end());
+        hold.unlock();
+        return drawSheet(g_fonts.open, true, ahead.words, ahead.style, ahead.scale, sheet);
+    }
+    g_ahead.done.wait(hold, [&ahead] { return ahead.step == Ahead::Step::Done; });
+    sheet = ahead.sheet;
+    ahead.sheet = Sheet{};
+    return ahead.drawn;
+}
+
+void stopAhead() {
+    {
+        std::lock_guard<std::mutex> hold(g_ahead.lock);
+        g_ahead.stopping = true;
+        g_ahead.queue.clear();
+    }
+    g_ahead.work.notify_all();
+    if (g_ahead.thread.joinable()) g_ahead.thread.join();
 }
 
 // ---- Text textures --------------------------------------------------------------------
@@ -171,6 +344,8 @@ struct TextPicture {
     std::string words;
     TextStyle style;
     float scale = 0;
+    bool built = false;            // the texture below is made (or there is nothing to draw)
+    std::shared_ptr<Ahead> ahead;  // its layout on its way, until it is built
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;        // texture pixels, one per output pixel
     float boxWidth = 0, boxHeight = 0; // design units of the box the texture hangs in
@@ -191,58 +366,46 @@ bool sameStyle(const TextStyle& a, const TextStyle& b) {
 void release(TextPicture& picture) {
     if (picture.texture) SDL_DestroyTexture(picture.texture);
     picture.texture = nullptr;
+    picture.ahead.reset();
+    picture.built = false;
 }
 
-int toPixels(float units, float scale) { return static_cast<int>(std::lround(units * scale)); }
-
-// Renders every line on its own and centres it by its own measured width, so no
-// trailing space pushes a line off the middle; lines stack from the top of the box.
-void build(TextPicture& picture, const Text& text, float scale) {
-    release(picture);
-    picture.words = text.words;
-    picture.style = text.style;
-    picture.scale = scale;
-    const TextStyle& style = text.style;
-    TTF_Font* font = fontFor(style.bold, std::max(1, toPixels(style.size, scale)));
-    if (!font || text.words.empty()) return;
-
-    int boxPixels = style.boxWidth > 0 ? std::max(1, toPixels(style.boxWidth, scale)) : 0;
-    const Layout layout = layOut(font, text.words, boxPixels);
-    const std::vector<std::string>& lines = layout.lines;
-    int lineSkip = TTF_FontLineSkip(font);
-    int contentHeight = layout.contentHeight;
-    int width = std::max(boxPixels, layout.widest);
-    int height = style.boxHeight > 0 ? std::min(contentHeight, std::max(1, toPixels(style.boxHeight, scale)))
-                                     : contentHeight;
-    if (width <= 0 || height <= 0) return;
-
-    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!sheet) return;
-    SDL_Color color{style.color.r, style.color.g, style.color.b, 255};
-    int boxLeft = (width - boxPixels) / 2;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        int lineWidth = measure(font, line);
-        if (lineWidth == 0) continue;
-        SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.c_str(), color);
-        if (!rendered) continue;
-        int x = (width - lineWidth) / 2;
-        if (style.align == Align::Left) x = boxLeft;
-        if (style.align == Align::Right) x = boxLeft + boxPixels - lineWidth;
-        SDL_Rect at{std::clamp(x, 0, std::max(0, width - lineWidth)), static_cast<int>(i) * lineSkip, 0, 0};
-        // Copied, not blended: the sheet is transparent and the lines do not overlap.
-        SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(rendered, nullptr, sheet, &at);
-        SDL_FreeSurface(rendered);
+// The picture of the text at that scale: the one it has when it still shows these
+// words, else a fresh one, not yet built.
+TextPicture& pictureFor(const Text& text, float scale) {
+    std::weak_ptr<const DisplayObject> owner = text.weak_from_this();
+    TextPicture& picture = g_texts[&text]; // a new node only the first time a text is shown
+    if (!sameOwner(picture.owner, owner) || picture.scale != scale || picture.words != text.words ||
+        !sameStyle(picture.style, text.style)) {
+        release(picture);
+        picture.owner = owner;
+        picture.words = text.words;
+        picture.style = text.style;
+        picture.scale = scale;
     }
-    picture.texture = SDL_CreateTextureFromSurface(sdl::renderer(), sheet);
-    SDL_FreeSurface(sheet);
+    return picture;
+}
+
+void build(TextPicture& picture) {
+    Sheet sheet;
+    bool drawn = false;
+    if (picture.ahead) {
+        drawn = awaitAhead(*picture.ahead, sheet);
+        picture.ahead.reset();
+    } else {
+        ++sdl::counts().laidOut;
+    }
+    if (!drawn) drawn = drawSheet(g_fonts.open, true, picture.words, picture.style, picture.scale, sheet);
+    picture.built = true;
+    if (!drawn) return;
+    picture.texture = SDL_CreateTextureFromSurface(sdl::renderer(), sheet.pixels);
+    freeSheet(sheet);
     if (!picture.texture) return;
     SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
-    picture.width = width;
-    picture.height = height;
-    picture.boxWidth = static_cast<float>(width) / scale;
-    picture.boxHeight = style.boxHeight > 0 ? style.boxHeight : static_cast<float>(contentHeight) / scale;
+    picture.width = sheet.width;
+    picture.height = sheet.height;
+    picture.boxWidth = sheet.boxWidth;
+    picture.boxHeight = sheet.boxHeight;
 }
 
 } // namespace
@@ -288,11 +451,10 @@ void startText() {
 }
 
 void stopText() {
+    stopAhead();
     for (auto& [text, picture] : g_texts) release(picture);
     g_texts.clear();
-    for (OpenFont& open : g_fonts.open)
-        if (open.font) TTF_CloseFont(open.font);
-    g_fonts.open.clear();
+    closeFonts(g_fonts.open);
     if (g_fonts.started) {
         TTF_Quit();
         FcFini(); // every pattern of ours is gone by now
@@ -302,36 +464,59 @@ void stopText() {
     g_fonts.boldFile.clear();
 }
 
-void drawText(const DrawnObject& drawn, const Text& text, const Letterbox& box) {
-    if (!g_fonts.started) return;
-    std::weak_ptr<const DisplayObject> owner = text.weak_from_this();
-    TextPicture& picture = g_texts[&text]; // a new node only the first time a text is shown
-    if (!sameOwner(picture.owner, owner) || picture.scale != box.scale || picture.words != text.words ||
-        !sameStyle(picture.style, text.style)) {
-        picture.owner = owner;
-        build(picture, text, box.scale);
-    }
-    if (!picture.texture) return;
+void prefetchText(const Text& text, float scale) {
+    if (!g_fonts.started || text.words.empty() || !(scale > 0)) return;
+    TextPicture& picture = pictureFor(text, scale);
+    if (picture.built || picture.ahead) return; // ready, or on its way
+    picture.ahead = std::make_shared<Ahead>();
+    picture.ahead->words = text.words;
+    picture.ahead->style = text.style;
+    picture.ahead->scale = scale;
+    ++counts().laidOut;
+    askAhead(picture.ahead);
+}
+
+bool textForeseen(const Text& text, float scale) {
+    if (!g_fonts.started) return false;
+    auto found = g_texts.find(&text);
+    if (found == g_texts.end()) return false;
+    const TextPicture& picture = found->second;
+    return sameOwner(picture.owner, text.weak_from_this()) && picture.scale == scale && picture.words == text.words &&
+           sameStyle(picture.style, text.style) && (picture.built || picture.ahead);
+}
+
+bool placeText(const DrawnObject& drawn, const Text& text, const Letterbox& box, TextPlacement& placed) {
+    if (!g_fonts.started) return false;
+    TextPicture& picture = pictureFor(text, box.scale);
+    if (!picture.built) build(picture);
+    if (!picture.texture) return false;
 
     // The box is centred on the text's position; the texture hangs from its top.
     float boxWidth = picture.boxWidth * text.xScale, boxHeight = picture.boxHeight * text.yScale;
-    SDL_FRect target{box.left + (drawn.x - boxWidth / 2) * box.scale, box.top + (drawn.y - boxHeight / 2) * box.scale,
+    placed.texture = picture.texture;
+    placed.target = {box.left + (drawn.x - boxWidth / 2) * box.scale, box.top + (drawn.y - boxHeight / 2) * box.scale,
                      static_cast<float>(picture.width) * text.xScale,
                      static_cast<float>(picture.height) * text.yScale};
+    placed.pivot = {boxWidth * box.scale / 2, boxHeight * box.scale / 2};
+    placed.exact = drawn.rotation == 0 && text.xScale == 1 && text.yScale == 1;
     // Its texture, not its box, decides: a word wider than the box stands out of it.
-    if (drawn.rotation == 0 && box.scale > 0 &&
-        !inDesignSpace(((target.x - box.left) + target.w / 2) / box.scale, ((target.y - box.top) + target.h / 2) / box.scale,
-                       target.w / box.scale, target.h / box.scale, 0))
-        return;
-    SDL_SetTextureAlphaMod(picture.texture,
+    const SDL_FRect& target = placed.target;
+    return !(drawn.rotation == 0 && box.scale > 0 &&
+             !inDesignSpace(((target.x - box.left) + target.w / 2) / box.scale,
+                            ((target.y - box.top) + target.h / 2) / box.scale, target.w / box.scale,
+                            target.h / box.scale, 0));
+}
+
+void drawText(const DrawnObject& drawn, const Text& text, const Letterbox& box) {
+    TextPlacement placed;
+    if (!placeText(drawn, text, box, placed)) return;
+    SDL_SetTextureAlphaMod(placed.texture,
                            static_cast<Uint8>(std::lround(std::clamp(drawn.alpha, 0.0f, 1.0f) * 255.0f)));
-    if (drawn.rotation == 0) {
-        SDL_RenderCopyF(sdl::renderer(), picture.texture, nullptr, &target);
-    } else {
-        SDL_FPoint centre{boxWidth * box.scale / 2, boxHeight * box.scale / 2};
-        SDL_RenderCopyExF(sdl::renderer(), picture.texture, nullptr, &target, drawn.rotation, &centre,
+    if (drawn.rotation == 0)
+        SDL_RenderCopyF(sdl::renderer(), placed.texture, nullptr, &placed.target);
+    else
+        SDL_RenderCopyExF(sdl::renderer(), placed.texture, nullptr, &placed.target, drawn.rotation, &placed.pivot,
                           SDL_FLIP_NONE);
-    }
 }
 
 void endTextFrame() {

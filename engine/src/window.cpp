@@ -227,6 +227,7 @@ const std::filesystem::path& assetsDir() { return g_platform.assetsDir; }
 void setAssetsDir(const std::filesystem::path& dir) {
     g_platform.assetsDir = dir;
     sdl::forgetPictureFiles();
+    sdl::forgetPresented();
     sdl::forgetSounds();
 }
 
@@ -258,6 +259,7 @@ std::optional<DesignPoint> designPointAt(const Letterbox& box, float outputX, fl
 namespace sdl {
 
 SDL_Renderer* renderer() { return g_platform.renderer; }
+bool hasWindow() { return g_platform.window != nullptr; }
 
 PixelSize designPixels() {
     const ContentConfig& content = g_platform.content;

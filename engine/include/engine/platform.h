@@ -2,12 +2,15 @@
 // drawing, audio device, input. The rest of the engine never sees SDL.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+struct DisplayObject;
 
 // A larger picture file beside the base one, "img/title@2x.png" for "img/title.png",
 // drawn once the display scale reaches `fromScale`. Its pixels are `factor` times
@@ -65,6 +68,17 @@ bool drawFrameIfChanged();
 // loop does it every frame; a tool that runs frames of its own calls it too.
 void prepareFrame();
 
+// Tells the engine that an object is about to be seen, so that the frame that first
+// shows it finds it ready: its picture goes to the decoders, a text's words are laid
+// out for the output's scale on a thread of their own, a group asks for everything
+// in it. Nothing is shown. Ask only for what the screen is about to show: a picture
+// is still decoded once it may first be seen, and not before.
+void prefetch(const DisplayObject& object);
+// Whether the object's picture is decoded or its words laid out for the current
+// scale, or either is on its way there (prefetched, foreseen by the look-ahead, or
+// drawn). A group: everything in it.
+bool isForeseen(const DisplayObject& object);
+
 // What the drawing has done since the platform started, for tests and benchmarks.
 // Only what can be seen is drawn: an object entirely outside the design space, at
 // alpha 0, or whose picture has no visible pixel is passed over, and its picture
@@ -73,12 +87,28 @@ void prepareFrame();
 struct FrameCounts {
     long presented = 0; // frames presented
     long decoded = 0;   // picture files decoded
+    long laidOut = 0;   // texts laid out: wrapped to their box and drawn into pixels
     long copied = 0;    // pictures drawn as a plain copy: opaque, unfaded and unturned
     long blended = 0;   // pictures drawn blended with what lies behind them
+    // A frame of drawFrameIfChanged draws again only the part of the output that
+    // changed (the old and the new place of every object added, removed or changed),
+    // keeping the pixels of the frame before everywhere else; drawFrame, the first
+    // frame, and a frame after a resize, an expose or a change of display scale are
+    // drawn whole.
+    long whole = 0;         // frames drawn whole
+    long partial = 0;       // frames drawn only where they changed
+    long redrawnPixels = 0; // output pixels cleared and drawn again, over all frames
 };
 const FrameCounts& frameCounts();
 // Renders the design space at scale 1 (720 x 1280 by default) and writes it as a PNG.
 bool screenshot(const std::filesystem::path& png);
+// The output as the frame presented last left it, bands and all: 0xAARRGGBB, row by
+// row. Nothing before the first frame.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> argb;
+};
+Pixels presentedPixels();
 
 // Runs the real-time loop until the window is closed or the app exits. While
 // something moves (a tween, a sprite sequence) it runs at the content's frame rate;
