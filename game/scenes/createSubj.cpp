@@ -4,8 +4,9 @@
 #include "scenes/createSubj.h"
 
 #include "config.h"
-#include "tween.h"
+#include "engine/platform.h"
 #include "engine/scene.h"
+#include "tween.h"
 
 namespace game {
 
@@ -106,6 +107,16 @@ void Cast::showName(int n) {
 }
 void Cast::hideName(int n) {
     if (auto* p = name(n)) p->alpha = 0;
+}
+
+void Cast::prefetchBg() const {
+    if (textBackground) engine::prefetch(*textBackground);
+    if (frame) engine::prefetch(*frame);
+}
+
+void Cast::prefetchSpeaker(int f, int n) const {
+    if (auto* p = face(f)) engine::prefetch(*p);
+    if (auto* p = name(n)) engine::prefetch(*p);
 }
 
 Cast& cast() { return *engine::require<Cast>("scenes.createSubj"); }

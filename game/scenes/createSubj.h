@@ -31,6 +31,10 @@ struct Cast {
     void hideFace(int face);
     void showName(int name);
     void hideName(int name);
+    // Asks the engine to make ready, ahead of the frame that shows them, what showBg
+    // brings in and the face and name a line is shown with; nothing else of the cast.
+    void prefetchBg() const;
+    void prefetchSpeaker(int face, int name) const;
 
     // The objects of the cast built last (null before the first build).
     std::shared_ptr<engine::Image> frame, textBackground;

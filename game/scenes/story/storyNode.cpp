@@ -1,11 +1,14 @@
 // The story node: its screen, its start and resume, its end test, its exits.
 #include "scenes/story/storyNode.h"
 
+#include <algorithm>
+
 #include "animation.h"
 #include "config.h"
 #include "engine/ads.h"
 #include "engine/clock.h"
 #include "engine/console.h"
+#include "engine/platform.h"
 #include "scenes/controls.h"
 #include "scenes/createSubj.h"
 #include "tween.h"
@@ -150,9 +153,35 @@ void StoryNode::create(engine::Group& group) {
     // A node that the record does not name takes no step on its story area.
     if (ours()) {
         if (script) clickBox->addTapListener([step = script] { step->changeAlpha(); });
-        if (row.entryNode) clickBox->addTapListener(onTap(*this, &StoryNode::checkEnd));
+        if (row.entryNode) clickBox->addTapListener(onTap(*this, &StoryNode::onLineTap));
     }
     engine::after(kEndTestAfterBuildMs, weak_from_this(), [this] { checkEnd(); });
+    prefetchFirstLine();
+}
+
+// The first frames of showNovel's fades find their pictures decoded and their words
+// laid out: the back button, the frame and text background, and the line it shows
+// with its face and name (line 1 on a fresh start, else the line the script
+// redraws), and the click box that onBox brings in after them. Nothing else of the
+// cast: a picture is decoded once it is about to be seen.
+void StoryNode::prefetchFirstLine() {
+    engine::prefetch(*backButton);
+    cast().prefetchBg();
+    if (!ours()) return;
+    engine::prefetch(*clickBox);
+    const int c = copy.record.count;
+    if (c <= 1) {
+        cast().prefetchSpeaker(row.firstFace, row.firstName);
+        if (auto line = bank ? bank->line(1) : nullptr) engine::prefetch(*line);
+        return;
+    }
+    if (script) prefetchLine(std::min(c - 1, script->lineCount()));
+}
+
+void StoryNode::prefetchLine(int n) {
+    if (!script || n < 1 || n > script->lineCount()) return;
+    cast().prefetchSpeaker(script->faceOf(n), script->nameOf(n));
+    if (auto line = bank ? bank->line(n) : nullptr) engine::prefetch(*line);
 }
 
 // ---- Show -----------------------------------------------------------------------
@@ -167,7 +196,7 @@ void StoryNode::show(engine::Phase phase) {
     backButton->addTapListener(onTap(*this, &StoryNode::onBackBtn));
     // The script's step was put on the click box at build, so every tap steps the
     // line first and then runs the end test, which sees the position just written.
-    if (!row.entryNode) clickBox->addTapListener(onTap(*this, &StoryNode::checkEnd));
+    if (!row.entryNode) clickBox->addTapListener(onTap(*this, &StoryNode::onLineTap));
     for (std::size_t i = 0; i < buttons.size(); ++i)
         buttons[i]->addTapListener([owner = weak_from_this(), this, i] {
             if (auto alive = owner.lock()) onChoice(i);
@@ -202,6 +231,14 @@ void StoryNode::onBox() {
     if (ended) return; // nothing turns the click box on again once the node has ended
     if (row.entryNode) clickBox->alpha = 1;
     else Tween(kFadeMs).toAlpha(1).on(clickBox);
+}
+
+// ---- The taps -------------------------------------------------------------------
+
+void StoryNode::onLineTap() {
+    checkEnd();
+    // The next tap shows line `count` (the one just written) with its face and name.
+    if (!ended && !left) prefetchLine(copy.record.count);
 }
 
 // ---- The end test ---------------------------------------------------------------

@@ -109,6 +109,9 @@ struct StoryNode : engine::Scene {
 
     void showNovel();
     void onBox();
+    // Every tap on the story area, after the script's step: the end test, then the
+    // next line readied.
+    void onLineTap();
     void checkEnd();
     void onBackBtn();
     // The unfold belongs to the backdrop, which outlives every node: it runs even
@@ -129,6 +132,10 @@ struct StoryNode : engine::Scene {
 private:
     bool ours() const { return copy.record.part == row.node; }
     void exitTo(int target);
+    // What showNovel brings in, and what the next tap shows, asked of the engine
+    // ahead of the frames that show them.
+    void prefetchFirstLine();
+    void prefetchLine(int n);
     void revealButtons();
     void switchOffClickBox();
 
