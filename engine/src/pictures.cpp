@@ -342,6 +342,7 @@ const PictureTexture& pictureNow(const std::string& path) {
     File* file = picture.file;
     if (!file) return kNothing;
     if (file->step != Step::Ready) {
+        ++counts().waited;
         ask(*file);
         awaitDecoded(*file);
         uploadAll(*file);

@@ -441,8 +441,9 @@ void drawRegion(const SDL_Rect& region, const Stock& stock) {
 
 // Walks the stage as it may look soon: every object also where its running tweens
 // will leave it, and the scene being changed to as if its fade had ended. The
-// pictures found inside the design space go to the decoders.
-void foreseeGroup(const Group& group, float originX, float originY) {
+// pictures found inside the design space go to the decoders, the texts to the
+// layout thread.
+void foreseeGroup(const Group& group, float originX, float originY, float scale) {
     const Group* coming = detail::comingView();
     for (std::size_t i = 0; i < group.children.size(); ++i) {
         const DisplayObject& object = *group.children[i];
@@ -451,7 +452,11 @@ void foreseeGroup(const Group& group, float originX, float originY) {
         if (!(object.alpha > 0) && !(end.alpha.value_or(0) > 0) && !comesIn) continue;
         const float x = originX + object.x, y = originY + object.y;
         if (object.kind == Kind::Group) {
-            foreseeGroup(static_cast<const Group&>(object), x, y);
+            foreseeGroup(static_cast<const Group&>(object), x, y, scale);
+            continue;
+        }
+        if (object.kind == Kind::Text) {
+            sdl::prefetchText(static_cast<const Text&>(object), scale);
             continue;
         }
         const std::string* path = nullptr;
@@ -476,7 +481,7 @@ void foreseeGroup(const Group& group, float originX, float originY) {
 
 void foreseeStage() {
     const Group& root = stage();
-    if (root.alpha > 0) foreseeGroup(root, root.x, root.y);
+    if (root.alpha > 0) foreseeGroup(root, root.x, root.y, sdl::outputLetterbox().scale);
 }
 
 } // namespace
@@ -499,13 +504,19 @@ void prefetch(const DisplayObject& object) {
         sdl::foreseePicture(static_cast<const Image&>(object).path);
         break;
     case Kind::Sprite:
-        if (const auto& sheet = static_cast<const Sprite&>(object).sheet) sdl::foreseePicture(sheet->path);
+        if (const auto& sheet = static_cast<const Sprite&>(object).sheet) prefetch(*sheet);
         break;
     case Kind::Text:
         sdl::prefetchText(static_cast<const Text&>(object), sdl::outputLetterbox().scale);
         break;
     }
 }
+
+void prefetch(const ImageSheet& sheet) {
+    if (sdl::renderer()) sdl::foreseePicture(sheet.path);
+}
+
+bool preparing() { return sdl::renderer() && (sdl::picturesPending() || sdl::textsPending()); }
 
 bool isForeseen(const DisplayObject& object) {
     if (!sdl::renderer()) return false;

@@ -75,6 +75,7 @@ void endTextFrame(); // now and then lets go of the textures of texts that are g
 // Lays the words out at that scale on the layout thread, unless they are or are on their way.
 void prefetchText(const Text& text, float scale);
 bool textForeseen(const Text& text, float scale); // laid out at that scale, or on its way
+bool textsPending(); // the layout thread has words queued or in hand
 
 // audio.cpp: the mixer.
 void startAudio(bool heard); // false: headless, a dummy device

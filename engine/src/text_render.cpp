@@ -273,6 +273,7 @@ struct LayoutThread {
     std::deque<std::shared_ptr<Ahead>> queue;
     std::thread thread;
     bool stopping = false;
+    bool working = false; // a layout is in hand
 };
 LayoutThread g_ahead;
 
@@ -285,6 +286,7 @@ void layOutAhead() {
         std::shared_ptr<Ahead> next = std::move(g_ahead.queue.front());
         g_ahead.queue.pop_front();
         next->step = Ahead::Step::Working;
+        g_ahead.working = true;
         hold.unlock();
         Sheet sheet;
         const bool drawn = drawSheet(fonts, false, next->words, next->style, next->scale, sheet);
@@ -292,6 +294,7 @@ void layOutAhead() {
         next->sheet = sheet;
         next->drawn = drawn;
         next->step = Ahead::Step::Done;
+        g_ahead.working = false;
         g_ahead.done.notify_all();
     }
     hold.unlock();
@@ -314,6 +317,7 @@ void askAhead(const std::shared_ptr<Ahead>& ahead) {
 // here. False when it drew nothing (then the frame thread tries for itself).
 bool awaitAhead(Ahead& ahead, Sheet& sheet) {
     std::unique_lock<std::mutex> hold(g_ahead.lock);
+    if (ahead.step != Ahead::Step::Done) ++sdl::counts().waited;
     if (ahead.step == Ahead::Step::Queued) {
         auto& queue = g_ahead.queue;
         queue.erase(std::remove_if(queue.begin(), queue.end(), [&ahead](const auto& q) { return q.get() == &ahead; }),
@@ -394,6 +398,7 @@ void build(TextPicture& picture) {
         picture.ahead.reset();
     } else {
         ++sdl::counts().laidOut;
+        ++sdl::counts().waited;
     }
     if (!drawn) drawn = drawSheet(g_fonts.open, true, picture.words, picture.style, picture.scale, sheet);
     picture.built = true;
@@ -474,6 +479,11 @@ void prefetchText(const Text& text, float scale) {
     picture.ahead->scale = scale;
     ++counts().laidOut;
     askAhead(picture.ahead);
+}
+
+bool textsPending() {
+    std::lock_guard<std::mutex> hold(g_ahead.lock);
+    return !g_ahead.queue.empty() || g_ahead.working;
 }
 
 bool textForeseen(const Text& text, float scale) {

@@ -11,6 +11,7 @@
 namespace engine {
 
 struct DisplayObject;
+struct ImageSheet;
 
 // A larger picture file beside the base one, "img/title@2x.png" for "img/title.png",
 // drawn once the display scale reaches `fromScale`. Its pixels are `factor` times
@@ -74,10 +75,15 @@ void prepareFrame();
 // in it. Nothing is shown. Ask only for what the screen is about to show: a picture
 // is still decoded once it may first be seen, and not before.
 void prefetch(const DisplayObject& object);
+void prefetch(const ImageSheet& sheet);
 // Whether the object's picture is decoded or its words laid out for the current
 // scale, or either is on its way there (prefetched, foreseen by the look-ahead, or
 // drawn). A group: everything in it.
 bool isForeseen(const DisplayObject& object);
+// Some picture or text is on its way: with a decoder, not yet wholly uploaded, or
+// being laid out. A tool that runs frames of its own faster than real time keeps
+// to real time while this holds, as the window loop does.
+bool preparing();
 
 // What the drawing has done since the platform started, for tests and benchmarks.
 // Only what can be seen is drawn: an object entirely outside the design space, at
@@ -88,6 +94,7 @@ struct FrameCounts {
     long presented = 0; // frames presented
     long decoded = 0;   // picture files decoded
     long laidOut = 0;   // texts laid out: wrapped to their box and drawn into pixels
+    long waited = 0;    // pictures and texts a frame had to decode, upload or lay out itself before drawing them
     long copied = 0;    // pictures drawn as a plain copy: opaque, unfaded and unturned
     long blended = 0;   // pictures drawn blended with what lies behind them
     // A frame of drawFrameIfChanged draws again only the part of the output that
