@@ -1,9 +1,11 @@
 // What a frame may leave out, told by the engine's counts rather than by timings:
-// an unchanged stage presents nothing; what cannot be seen (outside the design
-// space, at alpha 0, a picture without a visible pixel) is neither drawn nor
-// decoded; a picture is decoded once it may be seen, also ahead of the frame that
-// shows it; opaque pictures are copied, not blended; words wrap into the same rows
-// as they always have; and the clock says when the loop may sleep.
+// an unchanged stage presents nothing; a small change redraws only where it
+// changed, and the pixels are those of a whole redraw; what cannot be seen
+// (outside the design space, at alpha 0, a picture without a visible pixel) is
+// neither drawn nor decoded; a picture is decoded once it may be seen, also ahead
+// of the frame that shows it, or when it is asked for ahead; opaque pictures are
+// copied, not blended; words wrap into the same rows as they always have; and the
+// clock says when the loop may sleep.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -28,6 +30,23 @@ void writePicture(const fs::path& file, int width, int height, Uint8 alpha) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(surface, nullptr);
     SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 40, 40, alpha));
+    fs::create_directories(file.parent_path());
+    ASSERT_EQ(IMG_SavePNG(surface, file.string().c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(surface);
+}
+
+// A picture whose every pixel differs from its neighbours, half see-through: a
+// scaled or turned copy of it shows where its pixels were sampled from.
+void writePattern(const fs::path& file, int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            SDL_Rect pixel{x, y, 1, 1};
+            SDL_FillRect(surface, &pixel,
+                         SDL_MapRGBA(surface->format, static_cast<Uint8>(x * 29), static_cast<Uint8>(y * 31),
+                                     static_cast<Uint8>((x + y) % 2 * 255), 200));
+        }
     fs::create_directories(file.parent_path());
     ASSERT_EQ(IMG_SavePNG(surface, file.string().c_str()), 0) << IMG_GetError();
     SDL_FreeSurface(surface);
@@ -64,6 +83,17 @@ protected:
     struct Added {
         long decoded = 0, drawn = 0, copied = 0, blended = 0;
     };
+    // The counts a frame drawn only if the stage changed adds.
+    struct Redrawn {
+        long whole = 0, partial = 0, pixels = 0, drawn = 0;
+    };
+    static Redrawn frameIfChanged() {
+        const engine::FrameCounts before = engine::frameCounts();
+        engine::drawFrameIfChanged();
+        const engine::FrameCounts& after = engine::frameCounts();
+        return {after.whole - before.whole, after.partial - before.partial, after.redrawnPixels - before.redrawnPixels,
+                (after.copied + after.blended) - (before.copied + before.blended)};
+    }
     static Added oneFrame() {
         const engine::FrameCounts before = engine::frameCounts();
         engine::drawFrame();
@@ -111,6 +141,108 @@ TEST_F(FrameBudgetTest, AFrameIsPresentedOnlyWhenWhatItShowsChanged) {
         c.change();
         EXPECT_EQ(engine::drawFrameIfChanged(), c.presents) << c.what;
         EXPECT_FALSE(engine::drawFrameIfChanged()) << c.what << ", then nothing";
+    }
+}
+
+// ---- Drawing only what changed ----------------------------------------------------------------
+
+// The headless output at scale 1 is the design space, 720 x 1280 pixels.
+TEST_F(FrameBudgetTest, AFrameAfterASmallChangeRedrawsOnlyWhereItChanged) {
+    auto moving = picture("img/opaque.png", 200, 200);
+    auto still = picture("img/opaque.png", 500, 1000);
+    engine::TextStyle style;
+    auto words = engine::newText(engine::sceneLayer(), "Hello", 360, 640, style);
+    const Redrawn first = frameIfChanged();
+    EXPECT_EQ(first.whole, 1) << "the first frame";
+    EXPECT_EQ(first.pixels, 720 * 1280);
+
+    moving->x += 10;
+    Redrawn moved = frameIfChanged();
+    EXPECT_EQ(moved.partial, 1);
+    EXPECT_EQ(moved.whole, 0);
+    EXPECT_EQ(moved.drawn, 1) << "the other picture lies outside the change";
+    // The old and the new place, 110 x 100, and a little to spare for rounding.
+    EXPECT_GE(moved.pixels, 110 * 100);
+    EXPECT_LE(moved.pixels, 120 * 110);
+
+    words->words = "Hi";
+    const Redrawn reworded = frameIfChanged();
+    EXPECT_EQ(reworded.partial, 1);
+    EXPECT_EQ(reworded.drawn, 0) << "no picture lies under the words";
+    EXPECT_LT(reworded.pixels, 720 * 100);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case wholeAgain[] = {
+        {"the display scale changes", [] { engine::setDisplayScale(2); }},
+        {"the pictures' folder changes", [this] { engine::setAssetsDir(dir); }},
+    };
+    for (const Case& c : wholeAgain) {
+        c.change();
+        moving->x += 10;
+        const Redrawn after = frameIfChanged();
+        EXPECT_EQ(after.whole, 1) << c.what;
+        EXPECT_EQ(after.partial, 0) << c.what;
+    }
+    EXPECT_EQ(frameIfChanged().pixels, 0) << "nothing changed since";
+}
+
+// A frame drawn only where it changed, after a run of such frames, shows exactly
+// what the whole stage drawn afresh shows: the screenshot draws it whole.
+TEST_F(FrameBudgetTest, AFrameDrawnWhereItChangedEqualsAWholeRedrawPixelForPixel) {
+    writePicture(dir / "img/back.png", 720, 1280, 255); // drawn at its size, pixel for pixel
+    writePattern(dir / "img/small.png", 9, 7); // drawn at 100 x 100: scaled
+    writePattern(dir / "img/turned.png", 60, 60);
+    auto back = picture("img/back.png", 360, 640);
+    back->width = 720, back->height = 1280;
+    auto glass = picture("img/glass.png", 300, 300);
+    auto scaled = picture("img/small.png", 420, 380);
+    auto turned = picture("img/turned.png", 500, 700);
+    turned->rotation = 30;
+    engine::TextStyle style;
+    style.boxWidth = 300;
+    auto words = engine::newText(engine::sceneLayer(), "Words over the pictures, wrapped in their box", 380, 420, style);
+    auto top = picture("img/glass.png", 600, 1200);
+    ASSERT_EQ(frameIfChanged().whole, 1);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a see-through picture moves over the others", [&] { glass->x += 37, glass->y += 11; }},
+        {"a scaled picture fades, half under another", [&] { scaled->alpha = 0.4f; }},
+        {"the words change", [&] { words->words = "Other words, over the pictures"; }},
+        {"a turned picture turns further", [&] { turned->rotation = 75; }},
+        {"a picture is hidden", [&] { glass->alpha = 0; }},
+        {"the words go to the top", [&] { words->toFront(); }},
+        {"a picture goes to the top", [&] { scaled->toFront(); }},
+        {"a picture leaves the stage", [&] { top->removeSelf(); }},
+        {"a picture comes back where another was", [&] { glass->alpha = 1, glass->x = 500, glass->y = 700; }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        const Redrawn redrawn = frameIfChanged();
+        EXPECT_EQ(redrawn.partial, 1) << c.what;
+        const engine::Pixels shown = engine::presentedPixels();
+        ASSERT_TRUE(engine::screenshot(dir / "whole.png")) << c.what;
+        SDL_Surface* loaded = IMG_Load((dir / "whole.png").string().c_str());
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* whole = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(whole, nullptr);
+        ASSERT_EQ(shown.width, whole->w) << c.what;
+        ASSERT_EQ(shown.height, whole->h) << c.what;
+        long differing = 0;
+        for (int y = 0; y < whole->h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(whole->pixels) + y * whole->pitch);
+            for (int x = 0; x < whole->w; ++x)
+                differing += row[x] != shown.argb[static_cast<std::size_t>(y * shown.width + x)];
+        }
+        SDL_FreeSurface(whole);
+        EXPECT_EQ(differing, 0) << c.what;
     }
 }
 
@@ -201,6 +333,57 @@ TEST_F(FrameBudgetTest, APictureIsDecodedOnceItMayBeSeenAndNotBefore) {
     engine::advance(2000);
     engine::drawFrame();
     EXPECT_EQ(decoded(), 3) << "drawing them decodes nothing more";
+}
+
+// ---- Asked for ahead ------------------------------------------------------------------------
+
+TEST_F(FrameBudgetTest, WhatIsAskedForAheadIsReadyBeforeItIsSeenAndNothingElseIs) {
+    const engine::FrameCounts start = engine::frameCounts();
+    auto decoded = [&start] { return engine::frameCounts().decoded - start.decoded; };
+    auto laidOut = [&start] { return engine::frameCounts().laidOut - start.laidOut; };
+
+    auto asked = picture("img/glass.png", 200, 300, 0);
+    auto unasked = picture("img/opaque.png", 500, 300, 0);
+    engine::TextStyle style;
+    auto line = engine::newText(engine::sceneLayer(), "The line that comes next", 360, 900, style);
+    line->alpha = 0;
+    auto otherLine = engine::newText(engine::sceneLayer(), "A line nobody asked for", 360, 1000, style);
+    otherLine->alpha = 0;
+    engine::prepareFrame();
+    EXPECT_EQ(decoded(), 0);
+    EXPECT_FALSE(engine::isForeseen(*asked));
+
+    engine::prefetch(*asked);
+    engine::prefetch(*line);
+    engine::prepareFrame();
+    EXPECT_EQ(decoded(), 1) << "the picture asked for, hidden as it is";
+    EXPECT_EQ(laidOut(), 1) << "the words asked for";
+    EXPECT_TRUE(engine::isForeseen(*asked));
+    EXPECT_TRUE(engine::isForeseen(*line));
+    EXPECT_FALSE(engine::isForeseen(*unasked)) << "hidden and not asked for";
+    EXPECT_FALSE(engine::isForeseen(*otherLine));
+    engine::prefetch(*asked);
+    engine::prefetch(*line);
+    EXPECT_EQ(decoded(), 1) << "asked twice, decoded once";
+    EXPECT_EQ(laidOut(), 1);
+
+    asked->alpha = 1, line->alpha = 1;
+    engine::drawFrame();
+    EXPECT_EQ(decoded(), 1) << "the frame that shows it decodes nothing";
+    EXPECT_EQ(laidOut(), 1) << "nor lays out the words again";
+    otherLine->alpha = 1;
+    engine::drawFrame();
+    EXPECT_EQ(laidOut(), 2) << "words not asked for are laid out by the frame that shows them";
+
+    line->words = "Other words";
+    EXPECT_FALSE(engine::isForeseen(*line)) << "new words are not laid out yet";
+
+    auto group = engine::newGroup(engine::sceneLayer());
+    group->alpha = 0;
+    auto inGroup = engine::newImage(*group, "img/clear.png", 100, 100);
+    engine::prefetch(*group);
+    EXPECT_TRUE(engine::isForeseen(*inGroup)) << "a group asks for everything in it";
+    EXPECT_EQ(decoded(), 2);
 }
 
 // ---- Blending -------------------------------------------------------------------------------
