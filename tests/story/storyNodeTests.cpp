@@ -15,6 +15,7 @@
 #include "scenes/novelP1/nodesOne.h"
 #include "scenes/novelP2/nodesTwo.h"
 #include "scenes/screens.h"
+#include "scenes/story/lineBank.h"
 #include "storyFixture.h"
 #include "support/screenshot.h"
 #include "support/theStory.h"
@@ -270,6 +271,62 @@ TEST_F(StoryNodeTest, AResumeRedrawsTheLineBeforeTheSavedPosition) {
         }
         EXPECT_EQ(record(), at(c.node, c.count)) << "a resume writes nothing";
     }
+}
+
+// Before the first frame of its fade-in, a node has asked the engine for what that
+// frame shows: the face and name of line 1 or of the line it redraws, and that
+// line's words, and nothing else of the cast or of its lines; after a tap, for what
+// the next tap shows.
+TEST_F(StoryNodeTest, ANodeAsksAheadForExactlyWhatItsFirstLineShows) {
+    struct Case {
+        int node, count, line, face;
+        const char* name;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 10, "Den"}, {1, 31, 30, 15, "Doni"}, {8, 26, 25, 16, "Wil"}, {16, 10, 9, 2, "Alex"},
+        {22, 2, 1, 6, "Julie"},
+    };
+    auto foreseenFaces = [] {
+        std::vector<int> faces;
+        for (int f = 1; f <= 18; ++f)
+            if (engine::isForeseen(*game::cast().faces[static_cast<std::size_t>(f - 1)])) faces.push_back(f);
+        return faces;
+    };
+    auto foreseenNames = [] {
+        std::vector<std::string> names;
+        for (const auto& name : game::cast().names)
+            if (engine::isForeseen(*name)) names.push_back(name->words);
+        return names;
+    };
+    auto foreseenLines = [](int node) {
+        std::vector<int> lines;
+        auto bank = engine::require<game::LineBank>(facts(node).bank);
+        for (int n = 1; n <= bank->lineCount(); ++n)
+            if (bank->line(n) && engine::isForeseen(*bank->line(n))) lines.push_back(n);
+        return lines;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(named(c.node) + " entered at " + std::to_string(c.count));
+        game.restartPlatform();
+        enter(c.node, c.count);
+        game.wait(lineStartsAt(c.node) - 10);
+        EXPECT_EQ(foreseenFaces(), std::vector<int>{c.face});
+        EXPECT_EQ(foreseenNames(), std::vector<std::string>{c.name});
+        EXPECT_EQ(foreseenLines(c.node), std::vector<int>{c.line});
+        EXPECT_TRUE(engine::isForeseen(*game::cast().frame));
+        EXPECT_TRUE(engine::isForeseen(*game::cast().textBackground));
+        for (std::size_t k = 0; k < facts(c.node).buttons.size(); ++k)
+            EXPECT_FALSE(engine::isForeseen(*game.picture(picture(c.node, k)))) << "button " << k + 1;
+    }
+
+    // Node 1 from its start: its first tap moves on to line 2, which the next tap shows.
+    game.restartPlatform();
+    enter(1, 1);
+    game.wait(firstTapAt(1) + 10);
+    ASSERT_TRUE(tapStory());
+    EXPECT_EQ(foreseenLines(1), (std::vector<int>{1, 2}));
+    const int second = faceOfLine(1, 2);
+    EXPECT_TRUE(engine::isForeseen(*game::cast().faces[static_cast<std::size_t>(second - 1)]));
 }
 
 TEST_F(StoryNodeTest, AResumedNodeTurnsItsClickBoxOnAtItsTimeAndNotBefore) {

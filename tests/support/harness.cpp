@@ -32,19 +32,23 @@ std::filesystem::path freshFolder() {
     return dir;
 }
 
+namespace {
+void startPlatform() {
+    engine::PlatformOptions options;
+    options.assetsDir = CROSSROADS_BINARY_DIR "/assets";
+    options.headless = true;
+    options.content = game::config::content();
+    g_platformStarted = engine::startPlatform(options);
+}
+} // namespace
+
 GameHarness::GameHarness(const std::string& deviceLanguage) : GameHarness(freshFolder(), deviceLanguage) {
     ownsDocuments = true;
 }
 
 GameHarness::GameHarness(const std::filesystem::path& existingDocuments, const std::string& deviceLanguage)
     : documents(existingDocuments), ownsDocuments(false) {
-    if (!g_platformStarted) {
-        engine::PlatformOptions options;
-        options.assetsDir = CROSSROADS_BINARY_DIR "/assets";
-        options.headless = true;
-        options.content = game::config::content();
-        g_platformStarted = engine::startPlatform(options);
-    }
+    if (!g_platformStarted) startPlatform();
     engine::system::setDeviceLanguage(deviceLanguage);
     freshEngine();
 }
@@ -79,6 +83,12 @@ GameHarness::~GameHarness() {
 }
 
 void GameHarness::launch() { game::startUp(); }
+
+void GameHarness::restartPlatform() {
+    engine::stopPlatform();
+    startPlatform();
+}
+
 void GameHarness::wait(double ms) { engine::advance(ms); }
 bool GameHarness::tap(float x, float y) { return engine::tapAt(x, y); }
 std::string GameHarness::scene() const { return engine::currentSceneName(); }

@@ -30,6 +30,9 @@ struct GameHarness {
     // A new run of the game on the same documents folder, as after the app was
     // closed or killed: a clean engine at time 0, every scene registered, launch().
     void relaunch();
+    // The headless platform stopped and started again, the stage kept: no picture is
+    // decoded and no words are laid out any more.
+    void restartPlatform();
     void wait(double ms);            // advances the virtual clock
     bool tap(float x, float y);      // a tap at design coordinates
     std::string scene() const;       // the current scene's name
