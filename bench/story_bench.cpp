@@ -5,9 +5,13 @@
 //
 //   story-bench first         launch, menu, chapter one, line 1 of node 1 drawn, exit
 //   story-bench all           the same, then every line of node 1 (one frame drawn
-//                             after each) and its two buttons, exit
+//                             after each, as the window loop draws it) and its two
+//                             buttons, exit
 //   story-bench node6 SCALE   node 6 entered from the menu at display scale SCALE:
 //                             every frame of the change and of its first line
+//   story-bench shell SCALE   launch, intro, title, menu, options and back to the
+//                             menu at display scale SCALE, every frame drawn: the
+//                             worst frame of each screen's coming
 //   story-bench lines         every line of node 1: tap to line drawn, per line
 //   story-bench idle SECONDS  the window loop at line 1 of node 1 (needs a display)
 //   story-bench report [N]    all of the above but idle, fresh processes N times
@@ -28,6 +32,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "config.h"
@@ -115,11 +120,16 @@ struct Game {
     }
 };
 
-// One frame as the window loop runs it.
+// One frame as the window loop runs it. The virtual clock runs ahead of real time,
+// except while pictures or texts are on their way: the decoders and the layout
+// thread work in real time, so then a frame lasts a frame, as in the window loop.
 void frame() {
+    const auto start = Clock::now();
     engine::advance(engine::kFrameMs);
     engine::prepareFrame();
     engine::drawFrameIfChanged();
+    if (engine::preparing())
+        std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<long>(engine::kFrameMs * 1000)));
 }
 
 // Node 1's 39 lines, then the two buttons: the taps after line 1.
@@ -137,7 +147,8 @@ int first(bool all) {
         for (int tap = 0; tap < kNodeOneTaps; ++tap) {
             engine::tapAt(kStoryX, kStoryY);
             engine::advance(kLineSettlesMs);
-            engine::drawFrame();
+            engine::prepareFrame();
+            engine::drawFrameIfChanged();
         }
     }
     std::printf("first_ms %.2f\nall_ms %.2f\npeak_kb %ld\n", firstMs, msSince(g_started), peakKilobytes());
@@ -151,6 +162,7 @@ int nodeSix(float scale) {
     // The tap builds node 6; every frame after it, through the change and until its
     // first line stands, is one frame of the window loop.
     std::vector<double> frames;
+    const long waitedBefore = engine::frameCounts().waited;
     auto start = Clock::now();
     engine::tapAt(kPlayX, kPlayY);
     engine::prepareFrame();
@@ -161,6 +173,7 @@ int nodeSix(float scale) {
         frame();
         frames.push_back(msSince(start));
     }
+    const long waited = engine::frameCounts().waited - waitedBefore;
     std::vector<double> repeated;
     for (int i = 0; i < 30; ++i) {
         start = Clock::now();
@@ -168,8 +181,46 @@ int nodeSix(float scale) {
         repeated.push_back(msSince(start));
     }
     std::sort(repeated.begin(), repeated.end());
-    std::printf("worst_frame_ms %.2f\nrepeat_frame_ms %.2f\nscene %s\n", *std::max_element(frames.begin(), frames.end()),
-                repeated[repeated.size() / 2], engine::currentSceneName().c_str());
+    std::printf("worst_frame_ms %.2f\nrepeat_frame_ms %.2f\nwaited %ld\nscene %s\n",
+                *std::max_element(frames.begin(), frames.end()), repeated[repeated.size() / 2], waited,
+                engine::currentSceneName().c_str());
+    return 0;
+}
+
+// The shell's screens as the window loop shows them, every frame drawn from launch
+// on: the worst frame of each stretch, and what the frames had to wait for.
+int shell(float scale) {
+    Game game(1, true, scale);
+    struct Stretch {
+        const char* name;
+        float tapX, tapY; // no tap: launch
+        double ms;
+    };
+    // The options button stands at the menu's top left; the options screen's "next"
+    // goes back to the menu.
+    const Stretch stretches[] = {
+        {"intro", -1, -1, kToMenuMs},
+        {"menu", kStampX, kStampY, kMenuSettlesMs},
+        {"options", 160, 80, kMenuSettlesMs},
+        {"back", 360, 990, kMenuSettlesMs},
+    };
+    const long waitedBefore = engine::frameCounts().waited;
+    for (const Stretch& stretch : stretches) {
+        double worst = 0;
+        auto start = Clock::now();
+        if (stretch.tapX >= 0) engine::tapAt(stretch.tapX, stretch.tapY);
+        engine::prepareFrame();
+        engine::drawFrameIfChanged();
+        worst = msSince(start);
+        for (double t = 0; t < stretch.ms; t += engine::kFrameMs) {
+            start = Clock::now();
+            frame();
+            worst = std::max(worst, msSince(start));
+        }
+        std::printf("shell_%s_worst_ms %.2f\n", stretch.name, worst);
+    }
+    std::printf("shell_waited %ld\nscene %s\n", engine::frameCounts().waited - waitedBefore,
+                engine::currentSceneName().c_str());
     return 0;
 }
 
@@ -187,7 +238,8 @@ int lines() {
         // The rest of the line's change, undrawn, and one frame of it drawn: the line's whole cost.
         start = Clock::now();
         engine::advance(kLineSettlesMs);
-        engine::drawFrame();
+        engine::prepareFrame();
+        engine::drawFrameIfChanged();
         std::printf("tap_ms %.3f\nline_ms %.3f\n", tapMs, tapMs + msSince(start));
     }
     return 0;
@@ -246,11 +298,13 @@ void row(const char* what, const std::vector<double>& values, const char* unit) 
 }
 
 int report(int rounds) {
-    Samples cold, scaleOne, scaleTwo, taps;
+    Samples cold, scaleOne, scaleTwo, shellOne, shellTwo, taps;
     for (int i = 0; i < rounds; ++i) {
         gather("first", cold);
         gather("node6 1", scaleOne);
         gather("node6 2", scaleTwo);
+        gather("shell 1", shellOne);
+        gather("shell 2", shellTwo);
         gather("lines", taps);
     }
     std::printf("%-58s %9s %9s\n", "figure", "median", "p99");
@@ -264,6 +318,17 @@ int report(int rounds) {
     row("node 6 repeated frame, display scale 1", scaleOne["repeat_frame_ms"], "ms");
     row("node 6 first seen, worst frame, display scale 2", scaleTwo["worst_frame_ms"], "ms");
     row("node 6 repeated frame, display scale 2", scaleTwo["repeat_frame_ms"], "ms");
+    row("node 6 first seen, pictures and texts a frame waited for, scale 1", scaleOne["waited"], "");
+    row("node 6 first seen, pictures and texts a frame waited for, scale 2", scaleTwo["waited"], "");
+    for (const char* scale : {"1", "2"}) {
+        Samples& shell = scale[0] == '1' ? shellOne : shellTwo;
+        for (const char* stretch : {"intro", "menu", "options", "back"}) {
+            const std::string what = std::string("shell, worst frame of the ") + stretch + ", display scale " + scale;
+            row(what.c_str(), shell[std::string("shell_") + stretch + "_worst_ms"], "ms");
+        }
+        row((std::string("shell, pictures and texts a frame waited for, scale ") + scale).c_str(), shell["shell_waited"],
+            "");
+    }
     row("tap to line drawn, record durable (1x headless)", taps["tap_ms"], "ms");
     row("per line over node 1 (tap, line, one frame)", taps["line_ms"], "ms");
     return 0;
@@ -276,9 +341,10 @@ int main(int argc, char** argv) {
     if (mode == "first") return first(false);
     if (mode == "all") return first(true);
     if (mode == "node6") return nodeSix(argc > 2 ? std::strtof(argv[2], nullptr) : 1);
+    if (mode == "shell") return shell(argc > 2 ? std::strtof(argv[2], nullptr) : 1);
     if (mode == "lines") return lines();
     if (mode == "idle") return idle(argc > 2 ? std::strtod(argv[2], nullptr) : 10);
     if (mode == "report") return report(argc > 2 ? std::max(1, std::atoi(argv[2])) : 15);
-    std::fprintf(stderr, "usage: story-bench [first | all | node6 SCALE | lines | idle SECONDS | report [N]]\n");
+    std::fprintf(stderr, "usage: story-bench [first | all | node6 SCALE | shell SCALE | lines | idle SECONDS | report [N]]\n");
     return 2;
 }
