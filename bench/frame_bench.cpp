@@ -1,7 +1,8 @@
 // One engine frame on the headless software renderer: a crowded stage of 300
 // shown objects (a background, pictures, wrapped texts, playing sprites) with 50
 // tweens kept running. Frame = update + draw; Update and Draw alone give the
-// share of each. Pictures come from the built placeholder assets when the build
+// share of each; SmallChange is the same stage standing still but for one object,
+// drawn only where it changed. Pictures come from the built placeholder assets when the build
 // says where they are (CROSSROADS_BINARY_DIR), else from temporary PNGs made here.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -196,10 +197,25 @@ void BM_Draw(benchmark::State& state) {
     for (auto _ : state) engine::drawFrame();
 }
 
+// The stage standing still but for one object that moves a unit each frame: the
+// frame is drawn only where that object was and is.
+void BM_SmallChange(benchmark::State& state) {
+    buildStage();
+    engine::drawFrame();
+    auto& moved = g_stage.moving.back();
+    float step = 1;
+    for (auto _ : state) {
+        moved->x += step;
+        step = -step;
+        engine::drawFrameIfChanged();
+    }
+}
+
 // Ten repetitions; the aggregates (mean, median, stddev) tell a noisy machine from a slow frame.
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Update)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Draw)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SmallChange)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 } // namespace
 
