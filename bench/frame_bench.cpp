@@ -204,11 +204,18 @@ void BM_SmallChange(benchmark::State& state) {
     engine::drawFrame();
     auto& moved = g_stage.moving.back();
     float step = 1;
+    const engine::FrameCounts before = engine::frameCounts();
     for (auto _ : state) {
         moved->x += step;
         step = -step;
         engine::drawFrameIfChanged();
     }
+    // Per frame: the share drawn only where it changed, and the output pixels drawn.
+    const engine::FrameCounts& after = engine::frameCounts();
+    state.counters["partial"] = benchmark::Counter(static_cast<double>(after.partial - before.partial),
+                                                   benchmark::Counter::kAvgIterations);
+    state.counters["pixels"] = benchmark::Counter(static_cast<double>(after.redrawnPixels - before.redrawnPixels),
+                                                  benchmark::Counter::kAvgIterations);
 }
 
 // Ten repetitions; the aggregates (mean, median, stddev) tell a noisy machine from a slow frame.
