@@ -120,16 +120,19 @@ struct Game {
     }
 };
 
-// One frame as the window loop runs it. The virtual clock runs ahead of real time,
-// except while pictures or texts are on their way: the decoders and the layout
-// thread work in real time, so then a frame lasts a frame, as in the window loop.
-void frame() {
+// One frame as the window loop runs it; answers the milliseconds it took. The
+// virtual clock runs ahead of real time, except while pictures or texts are on
+// their way: the decoders and the layout thread work in real time, so then a frame
+// lasts a frame, as in the window loop (the rest of it spent asleep, not counted).
+double frame() {
     const auto start = Clock::now();
     engine::advance(engine::kFrameMs);
     engine::prepareFrame();
     engine::drawFrameIfChanged();
+    const double ms = msSince(start);
     if (engine::preparing())
         std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<long>(engine::kFrameMs * 1000)));
+    return ms;
 }
 
 // Node 1's 39 lines, then the two buttons: the taps after line 1.
@@ -168,11 +171,7 @@ int nodeSix(float scale) {
     engine::prepareFrame();
     engine::drawFrameIfChanged();
     frames.push_back(msSince(start));
-    for (double t = 0; t < kToLineMs; t += engine::kFrameMs) {
-        start = Clock::now();
-        frame();
-        frames.push_back(msSince(start));
-    }
+    for (double t = 0; t < kToLineMs; t += engine::kFrameMs) frames.push_back(frame());
     const long waited = engine::frameCounts().waited - waitedBefore;
     std::vector<double> repeated;
     for (int i = 0; i < 30; ++i) {
@@ -212,11 +211,7 @@ int shell(float scale) {
         engine::prepareFrame();
         engine::drawFrameIfChanged();
         worst = msSince(start);
-        for (double t = 0; t < stretch.ms; t += engine::kFrameMs) {
-            start = Clock::now();
-            frame();
-            worst = std::max(worst, msSince(start));
-        }
+        for (double t = 0; t < stretch.ms; t += engine::kFrameMs) worst = std::max(worst, frame());
         std::printf("shell_%s_worst_ms %.2f\n", stretch.name, worst);
     }
     std::printf("shell_waited %ld\nscene %s\n", engine::frameCounts().waited - waitedBefore,
@@ -233,8 +228,7 @@ int lines() {
         // flushed and renamed inside the tap.
         auto start = Clock::now();
         engine::tapAt(kStoryX, kStoryY);
-        frame();
-        const double tapMs = msSince(start);
+        const double tapMs = msSince(start) + frame();
         // The rest of the line's change, undrawn, and one frame of it drawn: the line's whole cost.
         start = Clock::now();
         engine::advance(kLineSettlesMs);
