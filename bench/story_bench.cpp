@@ -14,6 +14,9 @@
 //                             worst frame of each screen's coming
 //   story-bench lines         every line of node 1: tap to line drawn, per line
 //   story-bench idle SECONDS  the window loop at line 1 of node 1 (needs a display)
+//   story-bench prints SCALE [NODE]  the shell as for shell, then the node (1) to its line 1:
+//                             a print of every frame presented, to tell that a
+//                             change to the drawing left every pixel as it was
 //   story-bench report [N]    all of the above but idle, fresh processes N times
 //                             (default 15), as median and p99
 //
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -219,6 +223,34 @@ int shell(float scale) {
     return 0;
 }
 
+// FNV-1a over the pixels the frame presented last left in the output.
+std::uint64_t outputPrint() {
+    const engine::Pixels pixels = engine::presentedPixels();
+    std::uint64_t print = 14695981039346656037ull;
+    for (std::uint32_t pixel : pixels.argb) print = (print ^ pixel) * 1099511628211ull;
+    return print;
+}
+
+int prints(float scale, int node) {
+    Game game(node, true, scale);
+    // The same taps as the shell's, then the menu's chapter-one button.
+    const float taps[][2] = {{-1, -1}, {kStampX, kStampY}, {160, 80}, {360, 990}, {kPlayX, kPlayY}};
+    const double lasting[] = {kToMenuMs, kMenuSettlesMs, kMenuSettlesMs, kMenuSettlesMs, kToLineMs};
+    double clock = 0;
+    for (int stretch = 0; stretch < 5; ++stretch) {
+        if (taps[stretch][0] >= 0) engine::tapAt(taps[stretch][0], taps[stretch][1]);
+        for (double t = 0; t < lasting[stretch]; t += engine::kFrameMs, clock += engine::kFrameMs) {
+            engine::advance(engine::kFrameMs);
+            engine::prepareFrame();
+            if (engine::drawFrameIfChanged())
+                std::printf("frame %.0f %016llx\n", clock, static_cast<unsigned long long>(outputPrint()));
+            if (engine::preparing()) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+    }
+    std::printf("scene %s\n", engine::currentSceneName().c_str());
+    return 0;
+}
+
 int lines() {
     Game game(1, true, 1);
     game.reachLineOne();
@@ -337,8 +369,9 @@ int main(int argc, char** argv) {
     if (mode == "node6") return nodeSix(argc > 2 ? std::strtof(argv[2], nullptr) : 1);
     if (mode == "shell") return shell(argc > 2 ? std::strtof(argv[2], nullptr) : 1);
     if (mode == "lines") return lines();
+    if (mode == "prints") return prints(argc > 2 ? std::strtof(argv[2], nullptr) : 1, argc > 3 ? std::atoi(argv[3]) : 1);
     if (mode == "idle") return idle(argc > 2 ? std::strtod(argv[2], nullptr) : 10);
     if (mode == "report") return report(argc > 2 ? std::max(1, std::atoi(argv[2])) : 15);
-    std::fprintf(stderr, "usage: story-bench [first | all | node6 SCALE | shell SCALE | lines | idle SECONDS | report [N]]\n");
+    std::fprintf(stderr, "usage: story-bench [first | all | node6 SCALE | shell SCALE | prints SCALE [NODE] | lines | idle SECONDS | report [N]]\n");
     return 2;
 }
