@@ -1,6 +1,7 @@
 // Picture files: the variant for the display scale, one texture per file shared by
-// every picture and sprite that shows it, decoded on decoder threads and uploaded
-// on the frame thread in slices.
+// every picture that shows it, decoded on decoder threads and uploaded on the frame
+// thread in slices. A sprite sheet is held as its frames instead, each cut down to
+// what it shows, decoded a row of frames at a time.
 //
 // A file is decoded once the stage pass finds that it may be seen (on screen now,
 // or on its way there) and never before. The decoders only turn files into pixels;
@@ -8,9 +9,13 @@
 // frame thread. A frame that needs a picture now waits for its decoder or decodes
 // it itself, so what is drawn never depends on how fast the decoders were.
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <atomic>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -94,10 +99,19 @@ struct File {
     sdl::PictureTexture shown;
 };
 
+struct Sheet;
+
+// What a decoder is handed: a picture file, or a sprite sheet to cut into its frames.
+struct Job {
+    File* file = nullptr;
+    Sheet* sheet = nullptr;
+    bool operator==(const Job&) const = default;
+};
+
 struct Decoders {
     std::mutex lock;
     std::condition_variable work, done;
-    std::deque<File*> queue;
+    std::deque<Job> queue;
     std::vector<std::thread> threads;
     bool stopping = false;
 };
@@ -154,16 +168,20 @@ void decode(File& file) {
     g_decoders.done.notify_all();
 }
 
+void decodeSheet(Sheet& sheet);
+void markDecoding(const Job& job);
+
 void decoderThread() {
     std::unique_lock<std::mutex> hold(g_decoders.lock);
     for (;;) {
         g_decoders.work.wait(hold, [] { return g_decoders.stopping || !g_decoders.queue.empty(); });
         if (g_decoders.stopping) return;
-        File* file = g_decoders.queue.front();
+        const Job job = g_decoders.queue.front();
         g_decoders.queue.pop_front();
-        file->step = Step::Decoding;
+        markDecoding(job);
         hold.unlock();
-        decode(*file);
+        if (job.file) decode(*job.file);
+        else decodeSheet(*job.sheet);
         hold.lock();
     }
 }
@@ -186,24 +204,28 @@ void stopDecoders() {
     g_decoders.threads.clear();
 }
 
-void ask(File& file) {
-    if (file.step != Step::Unasked) return;
+void queue(const Job& job) {
     ++sdl::counts().decoded;
     startDecoders();
     {
         std::lock_guard<std::mutex> hold(g_decoders.lock);
-        file.step = Step::Queued;
-        g_decoders.queue.push_back(&file);
+        g_decoders.queue.push_back(job);
     }
     g_decoders.work.notify_one();
+}
+
+void ask(File& file) {
+    if (file.step != Step::Unasked) return;
+    file.step = Step::Queued;
+    queue({&file, nullptr});
 }
 
 // Waits for the file's pixels; one still in the queue is taken out and decoded here.
 void awaitDecoded(File& file) {
     std::unique_lock<std::mutex> hold(g_decoders.lock);
     if (file.step == Step::Queued) {
-        auto& queue = g_decoders.queue;
-        queue.erase(std::remove(queue.begin(), queue.end(), &file), queue.end());
+        auto& waiting = g_decoders.queue;
+        waiting.erase(std::remove(waiting.begin(), waiting.end(), Job{&file, nullptr}), waiting.end());
         file.step = Step::Decoding;
         hold.unlock();
         decode(file);
@@ -276,6 +298,301 @@ File& fileFor(const fs::path& name) {
     return *slot;
 }
 
+// ---- Reading a file a row at a time -------------------------------------------------------
+
+// A plain PNG of 8-bit RGB or RGBA, not interlaced, without a gamma, colour profile
+// or transparency chunk, is read a row at a time, so that only a row of it is ever
+// held; its pixels are those SDL_image gives. Any other file is decoded whole by
+// SDL_image (and converted as a picture is) and its rows handed out from memory.
+struct RowReader {
+    int width = 0, height = 0;
+    std::string error; // set once reading has failed
+    ~RowReader() { close(); }
+    bool open(const std::string& name);
+    bool next(Uint32* argb); // the next row, as 0xAARRGGBB
+
+private:
+    std::FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    int channels = 0;
+    std::vector<png_byte> bytes; // one row of the file
+    SDL_Surface* whole = nullptr;
+    int row = 0;
+    char failure[200] = {};
+    void close();
+    static void pngError(png_structp png, png_const_charp message);
+    static void pngWarning(png_structp, png_const_charp) {}
+    bool openPng();
+    bool readPng();
+};
+
+void RowReader::pngError(png_structp png, png_const_charp message) {
+    auto* reader = static_cast<RowReader*>(png_get_error_ptr(png));
+    std::snprintf(reader->failure, sizeof reader->failure, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void RowReader::close() {
+    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    png = nullptr, info = nullptr;
+    if (file) std::fclose(file);
+    file = nullptr;
+    if (whole) SDL_FreeSurface(whole);
+    whole = nullptr;
+}
+
+// Nothing with a destructor lives in the two functions that libpng may jump out of.
+bool RowReader::openPng() {
+    png_byte signature[8];
+    if (std::fread(signature, 1, 8, file) != 8 || png_sig_cmp(signature, 0, 8) != 0) return false;
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &RowReader::pngError, &RowReader::pngWarning);
+    if (!png) return false;
+    info = png_create_info_struct(png);
+    if (!info) return false;
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_sig_bytes(png, 8);
+    png_read_info(png, info);
+    const int type = png_get_color_type(png, info);
+    if (png_get_bit_depth(png, info) != 8 || (type != PNG_COLOR_TYPE_RGB && type != PNG_COLOR_TYPE_RGB_ALPHA) ||
+        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE || png_get_valid(png, info, PNG_INFO_tRNS) ||
+        png_get_valid(png, info, PNG_INFO_gAMA) || png_get_valid(png, info, PNG_INFO_iCCP) ||
+        png_get_valid(png, info, PNG_INFO_sRGB))
+        return false;
+    width = static_cast<int>(png_get_image_width(png, info));
+    height = static_cast<int>(png_get_image_height(png, info));
+    channels = type == PNG_COLOR_TYPE_RGB ? 3 : 4;
+    return width > 0 && height > 0;
+}
+
+bool RowReader::readPng() {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_row(png, bytes.data(), nullptr);
+    return true;
+}
+
+bool RowReader::open(const std::string& name) {
+    file = std::fopen(name.c_str(), "rb");
+    if (file && openPng()) {
+        bytes.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels));
+        return true;
+    }
+    close();
+    // Everything else as a picture is decoded: whole, in 32-bit pixels.
+    whole = IMG_Load(name.c_str());
+    if (!whole) {
+        error = IMG_GetError();
+        return false;
+    }
+    if (whole->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(whole, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(whole);
+        whole = converted;
+        if (!whole) {
+            error = SDL_GetError();
+            return false;
+        }
+    }
+    width = whole->w, height = whole->h;
+    return true;
+}
+
+bool RowReader::next(Uint32* argb) {
+    if (row >= height || !error.empty()) return false;
+    if (whole) {
+        std::memcpy(argb, static_cast<const Uint8*>(whole->pixels) + static_cast<std::size_t>(row) * whole->pitch,
+                    static_cast<std::size_t>(width) * 4);
+    } else {
+        if (!readPng()) {
+            error = failure[0] ? failure : "unreadable PNG row";
+            return false;
+        }
+        const png_byte* from = bytes.data();
+        for (int x = 0; x < width; ++x, from += channels) {
+            const Uint32 alpha = channels == 4 ? from[3] : 0xFF;
+            argb[x] = alpha << 24 | Uint32{from[0]} << 16 | Uint32{from[1]} << 8 | from[2];
+        }
+    }
+    ++row;
+    return true;
+}
+
+// ---- Sprite sheets, frame by frame ----------------------------------------------------------
+
+// Where a frame's pixels are not all clear, two clear pixels are kept on every side
+// (as far as the frame reaches): a scaled frame samples its neighbours, and what it
+// samples there must be what the whole frame has, clear.
+constexpr int kClearMargin = 2;
+
+struct Frame {
+    SDL_Surface* pixels = nullptr; // as decoded and cut, until uploaded
+    sdl::SheetFrame shown;
+};
+
+struct Sheet {
+    std::string name; // the file's full path
+    int frameWidth = 0, frameHeight = 0, frameCount = 0; // in the file's pixels
+    std::atomic<Step> step = Step::Unasked;
+    // The decoder writes the frames before `decodedFrames` and `error` under the
+    // decoders' lock; the frame thread takes them from there.
+    int decodedFrames = 0;
+    std::string error;
+    std::vector<Frame> frames;
+    // The frame thread's alone.
+    int uploadedFrames = 0;
+    bool askedAhead = false;
+    bool reported = false;
+};
+
+std::unordered_map<std::string, std::unique_ptr<Sheet>> g_sheets; // by file and frame size
+std::vector<Sheet*> g_sheetsAhead;                                 // asked for ahead, not yet handed over
+
+// What a frame holds of its rows while they come in.
+struct Cutting {
+    int firstRow = -1, lastRow = -1, left = 0, right = -1; // what is not clear, in the frame
+    bool opaque = true;
+    std::vector<Uint32> rows; // from the first row not all clear on, the frame's width each
+};
+
+// The frame as cut from its rows: what is not clear and the margin around it.
+Frame cutFrame(const Cutting& cut, int width, int height) {
+    Frame frame;
+    frame.shown.width = width, frame.shown.height = height;
+    frame.shown.opaque = cut.opaque && cut.firstRow == 0 && height > 0 && width > 0;
+    if (cut.right < 0) return frame; // clear all over: nothing to draw
+    const int left = std::max(0, cut.left - kClearMargin), right = std::min(width - 1, cut.right + kClearMargin);
+    const int top = std::max(0, cut.firstRow - kClearMargin), bottom = std::min(height - 1, cut.lastRow + kClearMargin);
+    frame.shown.place = {left, top, right - left + 1, bottom - top + 1};
+    frame.pixels = SDL_CreateRGBSurfaceWithFormat(0, frame.shown.place.w, frame.shown.place.h, 32,
+                                                  SDL_PIXELFORMAT_ARGB8888);
+    if (!frame.pixels) return frame;
+    for (int y = cut.firstRow; y <= cut.lastRow; ++y) {
+        const Uint32* from = cut.rows.data() + static_cast<std::size_t>(y - cut.firstRow) * width + left;
+        auto* to = static_cast<Uint8*>(frame.pixels->pixels) + static_cast<std::size_t>(y - top) * frame.pixels->pitch;
+        std::memcpy(to, from, static_cast<std::size_t>(frame.shown.place.w) * 4);
+    }
+    return frame;
+}
+
+// Answers false when the decoders are being stopped: the rest of the sheet can wait.
+bool publishFrames(Sheet& sheet, std::vector<Frame>& frames, int upTo, std::string error) {
+    std::lock_guard<std::mutex> hold(g_decoders.lock);
+    for (Frame& frame : frames) sheet.frames[static_cast<std::size_t>(sheet.decodedFrames++)] = frame;
+    frames.clear();
+    sheet.decodedFrames = upTo;
+    if (!error.empty()) sheet.error = std::move(error);
+    if (upTo >= sheet.frameCount) sheet.step = Step::Decoded;
+    g_decoders.done.notify_all();
+    return !g_decoders.stopping;
+}
+
+// On a decoder thread: the rows of frames top to bottom, each frame cut and handed
+// over as soon as its row of frames is read; a frame the file does not reach is clear.
+void decodeSheet(Sheet& sheet) {
+    RowReader reader;
+    std::vector<Frame> done;
+    if (!reader.open(sheet.name)) {
+        publishFrames(sheet, done, sheet.frameCount, reader.error.empty() ? "unreadable" : reader.error);
+        return;
+    }
+    const int width = reader.width, height = reader.height;
+    const int columns = std::max(1, width / sheet.frameWidth);
+    std::vector<Uint32> row(static_cast<std::size_t>(width));
+    std::vector<Cutting> cutting(static_cast<std::size_t>(columns));
+    for (int first = 0; first < sheet.frameCount; first += columns) {
+        const int top = first / columns * sheet.frameHeight;
+        const int rows = std::clamp(height - top, 0, sheet.frameHeight);
+        const int count = std::min(columns, sheet.frameCount - first);
+        for (Cutting& cut : cutting) cut = Cutting{};
+        for (int y = 0; y < rows; ++y) {
+            if (!reader.next(row.data())) break;
+            for (int column = 0; column < count; ++column) {
+                Cutting& cut = cutting[static_cast<std::size_t>(column)];
+                const int x0 = column * sheet.frameWidth, cells = std::clamp(width - x0, 0, sheet.frameWidth);
+                const Uint32* pixels = row.data() + x0;
+                int left = cells, right = -1;
+                for (int x = 0; x < cells; ++x) {
+                    cut.opaque = cut.opaque && (pixels[x] >> 24) == 0xFF;
+                    if (pixels[x] != 0) left = std::min(left, x), right = x;
+                }
+                if (right >= 0) {
+                    if (cut.firstRow < 0) cut.firstRow = y, cut.left = left;
+                    cut.lastRow = y;
+                    cut.left = std::min(cut.left, left), cut.right = std::max(cut.right, right);
+                }
+                if (cut.firstRow >= 0) cut.rows.insert(cut.rows.end(), pixels, pixels + cells);
+            }
+        }
+        if (!reader.error.empty()) break;
+        for (int column = 0; column < count; ++column) {
+            const int x0 = column * sheet.frameWidth, cells = std::clamp(width - x0, 0, sheet.frameWidth);
+            done.push_back(cutFrame(cutting[static_cast<std::size_t>(column)], cells, rows));
+        }
+        if (!publishFrames(sheet, done, first + count, "")) return;
+    }
+    if (sheet.step != Step::Decoded) publishFrames(sheet, done, sheet.frameCount, reader.error);
+}
+
+void markDecoding(const Job& job) {
+    if (job.file) job.file->step = Step::Decoding;
+    else job.sheet->step = Step::Decoding;
+}
+
+void askSheet(Sheet& sheet) {
+    if (sheet.step != Step::Unasked) return;
+    sheet.step = Step::Queued;
+    queue({nullptr, &sheet});
+}
+
+// Uploads the decoded frames up to `frame` (0-based) at least, and about `bytes` of
+// pixels in all; answers the bytes uploaded.
+std::size_t uploadFrames(Sheet& sheet, int frame, std::size_t bytes) {
+    int decoded = 0;
+    {
+        std::lock_guard<std::mutex> hold(g_decoders.lock);
+        decoded = sheet.decodedFrames;
+    }
+    std::size_t spent = 0;
+    while (sheet.uploadedFrames < decoded && (sheet.uploadedFrames <= frame || spent < bytes)) {
+        Frame& next = sheet.frames[static_cast<std::size_t>(sheet.uploadedFrames++)];
+        if (next.pixels) {
+            SDL_Surface& pixels = *next.pixels;
+            // Streaming, so that a turned frame can be read back on the software renderer.
+            next.shown.texture = SDL_CreateTexture(sdl::renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                                   SDL_TEXTUREACCESS_STREAMING, pixels.w, pixels.h);
+            if (next.shown.texture) SDL_UpdateTexture(next.shown.texture, nullptr, pixels.pixels, pixels.pitch);
+            spent += static_cast<std::size_t>(pixels.w) * static_cast<std::size_t>(pixels.h) * 4;
+            sdl::counts().sheetPixels += static_cast<long>(pixels.w) * pixels.h;
+            SDL_FreeSurface(next.pixels);
+            next.pixels = nullptr;
+        }
+        ++sdl::counts().sheetFrames;
+    }
+    if (sheet.uploadedFrames >= sheet.frameCount && sheet.step == Step::Decoded) sheet.step = Step::Ready;
+    return spent;
+}
+
+// Waits until the decoder has handed over the frame (0-based); a sheet still in the
+// queue goes to its front.
+void awaitFrame(Sheet& sheet, int frame) {
+    std::unique_lock<std::mutex> hold(g_decoders.lock);
+    auto& waiting = g_decoders.queue;
+    const Job job{nullptr, &sheet};
+    if (auto at = std::find(waiting.begin(), waiting.end(), job); at != waiting.end() && at != waiting.begin()) {
+        waiting.erase(at);
+        waiting.push_front(job);
+    }
+    g_decoders.done.wait(hold, [&sheet, frame] { return sheet.decodedFrames > frame; });
+}
+
+void freeSheet(Sheet& sheet) {
+    for (Frame& frame : sheet.frames) {
+        if (frame.pixels) SDL_FreeSurface(frame.pixels);
+        if (frame.shown.texture) SDL_DestroyTexture(frame.shown.texture);
+    }
+}
+
 // ---- Pictures by the game's path ------------------------------------------------------
 
 struct Picture {
@@ -312,6 +629,25 @@ Picture& resolve(const std::string& path) {
 }
 
 const sdl::PictureTexture kNothing{};
+const sdl::SheetFrame kNoFrame{};
+
+// The frames of a sheet at the current scale; null for a missing file.
+Sheet* sheetFor(const ImageSheet& asked) {
+    Picture& picture = resolve(asked.path);
+    if (!picture.file) return nullptr;
+    const int factor = picture.file->shown.factor;
+    const int width = asked.frameWidth * factor, height = asked.frameHeight * factor;
+    if (width <= 0 || height <= 0 || asked.frameCount <= 0) return nullptr;
+    auto& slot = g_sheets[picture.file->name + "|" + std::to_string(width) + "x" + std::to_string(height) + "x" +
+                          std::to_string(asked.frameCount)];
+    if (!slot) {
+        slot = std::make_unique<Sheet>();
+        slot->name = picture.file->name;
+        slot->frameWidth = width, slot->frameHeight = height, slot->frameCount = asked.frameCount;
+        slot->frames.resize(static_cast<std::size_t>(asked.frameCount));
+    }
+    return slot.get();
+}
 
 } // namespace
 
@@ -354,7 +690,57 @@ const PictureTexture& pictureNow(const std::string& path) {
     return file->shown;
 }
 
+const SheetFrame& sheetFrameNow(const ImageSheet& asked, int frame) {
+    Sheet* sheet = sheetFor(asked);
+    if (!sheet) return kNoFrame;
+    const int index = std::clamp(frame, 1, sheet->frameCount) - 1;
+    if (index >= sheet->uploadedFrames) {
+        ++counts().waited;
+        bool decoded = false;
+        {
+            std::lock_guard<std::mutex> hold(g_decoders.lock);
+            decoded = sheet->decodedFrames > index;
+        }
+        if (!decoded) {
+            askSheet(*sheet);
+            awaitFrame(*sheet, index);
+        }
+        uploadFrames(*sheet, index, 0);
+    }
+    // The decoder sets the error before it tells that the whole sheet is through.
+    const Step step = sheet->step;
+    if (!sheet->reported && (step == Step::Decoded || step == Step::Ready) && !sheet->error.empty()) {
+        sheet->reported = true;
+        console::print("bad picture: " + resolve(asked.path).chosen + " (" + sheet->error + ")");
+    }
+    return sheet->frames[static_cast<std::size_t>(index)].shown;
+}
+
+void foreseeSheet(const ImageSheet& asked) {
+    if (Sheet* sheet = sheetFor(asked)) askSheet(*sheet);
+}
+
+void askSheetAhead(const ImageSheet& asked) {
+    Sheet* sheet = sheetFor(asked);
+    if (!sheet || sheet->step != Step::Unasked || sheet->askedAhead) return;
+    sheet->askedAhead = true;
+    g_sheetsAhead.push_back(sheet);
+}
+
+bool sheetForeseen(const ImageSheet& asked) {
+    const Sheet* sheet = sheetFor(asked);
+    return sheet && (sheet->step != Step::Unasked || sheet->askedAhead);
+}
+
 void uploadDecoded(std::size_t bytes) {
+    for (Sheet* sheet : g_sheetsAhead) askSheet(*sheet);
+    g_sheetsAhead.clear();
+    for (auto& [name, sheet] : g_sheets) {
+        if (sheet->step == Step::Unasked || sheet->step == Step::Ready) continue;
+        const std::size_t spent = uploadFrames(*sheet, -1, bytes);
+        if (spent >= bytes) return;
+        bytes -= spent;
+    }
     for (auto& [name, file] : g_files) {
         while (file->step == Step::Decoded) {
             const std::size_t spent = uploadSlice(*file, bytes);
@@ -365,12 +751,19 @@ void uploadDecoded(std::size_t bytes) {
 }
 
 bool picturesPending() {
+    if (!g_sheetsAhead.empty()) return true;
+    for (const auto& [name, sheet] : g_sheets)
+        if (sheet->step != Step::Unasked && sheet->step != Step::Ready) return true;
     for (const auto& [name, file] : g_files)
         if (file->step != Step::Unasked && file->step != Step::Ready) return true;
     return false;
 }
 
-void forgetPictureFiles() { g_pictures.clear(); }
+void forgetPictureFiles() {
+    g_pictures.clear();
+    for (Sheet* sheet : g_sheetsAhead) sheet->askedAhead = false;
+    g_sheetsAhead.clear();
+}
 
 void stopPictures() {
     stopDecoders();
@@ -378,7 +771,10 @@ void stopPictures() {
         if (file->pixels) SDL_FreeSurface(file->pixels);
         if (file->shown.texture) SDL_DestroyTexture(file->shown.texture);
     }
+    for (auto& [name, sheet] : g_sheets) freeSheet(*sheet);
     g_files.clear();
+    g_sheets.clear();
+    g_sheetsAhead.clear();
     g_pictures.clear();
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -66,9 +67,8 @@ SDL_FRect outputRect(const Letterbox& box, float x, float y, float width, float 
 }
 
 // A negative size (a scale of -1) mirrors the picture about its centre.
-void copyTexture(const sdl::PictureTexture& picture, const SDL_Rect* source, SDL_FRect target, float alpha,
+void copyTexture(SDL_Texture* texture, bool opaque, const SDL_Rect* source, SDL_FRect target, float alpha,
                  float rotation) {
-    SDL_Texture* texture = picture.texture;
     int flip = SDL_FLIP_NONE;
     if (target.w < 0) target.x += target.w, target.w = -target.w, flip |= SDL_FLIP_HORIZONTAL;
     if (target.h < 0) target.y += target.h, target.h = -target.h, flip |= SDL_FLIP_VERTICAL;
@@ -76,7 +76,7 @@ void copyTexture(const sdl::PictureTexture& picture, const SDL_Rect* source, SDL
     // An opaque picture, unfaded and unturned, covers what lies behind it: a plain
     // copy, many times faster than blending on the software renderer. A turned
     // one has see-through corners.
-    bool cover = picture.opaque && alphaMod == 255 && rotation == 0;
+    bool cover = opaque && alphaMod == 255 && rotation == 0;
     ++(cover ? g_counts.copied : g_counts.blended);
     SDL_SetTextureBlendMode(texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(texture, alphaMod);
@@ -87,31 +87,349 @@ void copyTexture(const sdl::PictureTexture& picture, const SDL_Rect* source, SDL
                           static_cast<SDL_RendererFlip>(flip));
 }
 
+// ---- Sheet frames, cut down to what they show ---------------------------------------------
+
+// The size of what the renderer draws into now.
+SDL_Point targetSize() {
+    SDL_Point size{0, 0};
+    if (SDL_Texture* target = SDL_GetRenderTarget(sdl::renderer()))
+        SDL_QueryTexture(target, nullptr, nullptr, &size.x, &size.y);
+    else
+        SDL_GetRendererOutputSize(sdl::renderer(), &size.x, &size.y);
+    return size;
+}
+
+// The software renderer scales a picture whole, unless the clip cuts it while it lies
+// inside the output: then it scales only the part left, sampled differently.
+bool scaledWhole(const SDL_Rect& rect) {
+    const SDL_Point size = targetSize();
+    if (rect.x < 0 || rect.y < 0 || rect.x + rect.w > size.x || rect.y + rect.h > size.y) return true;
+    if (!SDL_RenderIsClipEnabled(sdl::renderer())) return true;
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(sdl::renderer(), &clip);
+    return rect.x >= clip.x && rect.y >= clip.y && rect.x + rect.w <= clip.x + clip.w &&
+           rect.y + rect.h <= clip.y + clip.h;
+}
+
+// Along one side: `cells` pixels of the frame drawn over `drawn` output pixels, of
+// which the kept part starts at `at` and is `size` long. The software renderer steps
+// through the source in 16.16 fixed point from a start that depends on the step
+// alone, so the kept part, drawn where it lands at the same step, samples exactly
+// the pixels the whole frame samples there, as long as it starts and ends on
+// whole output pixels.
+bool sameSampling(int cells, int drawn, int at, int size, int& drawnAt, int& drawnSize) {
+    if (cells <= 0 || drawn <= 0 || size <= 0) return false;
+    const long long step = (static_cast<long long>(cells) << 16) / drawn;
+    const long long from = static_cast<long long>(at) << 16, length = static_cast<long long>(size) << 16;
+    if (step <= 0 || from % step != 0 || length % step != 0) return false;
+    drawnAt = static_cast<int>(from / step), drawnSize = static_cast<int>(length / step);
+    return true;
+}
+
+// Where the kept part of an unturned, unmirrored frame lands so that every output
+// pixel is what the whole frame would draw there; false when no such place exists.
+// The renderer takes whole pixels of the target, cutting off the fraction.
+bool keptPartTarget(const sdl::SheetFrame& frame, const SDL_FRect& target, SDL_FRect& kept) {
+    const SDL_Rect whole{static_cast<int>(target.x), static_cast<int>(target.y), static_cast<int>(target.w),
+                         static_cast<int>(target.h)};
+    SDL_Rect part{};
+    if (!sameSampling(frame.width, whole.w, frame.place.x, frame.place.w, part.x, part.w) ||
+        !sameSampling(frame.height, whole.h, frame.place.y, frame.place.h, part.y, part.h))
+        return false;
+    part.x += whole.x, part.y += whole.y;
+    const bool scaled = whole.w != frame.width || whole.h != frame.height;
+    if (scaled && !(scaledWhole(whole) && scaledWhole(part))) return false;
+    kept = {static_cast<float>(part.x), static_cast<float>(part.y), static_cast<float>(part.w),
+            static_cast<float>(part.h)};
+    return true;
+}
+
+// One frame at its whole size, what was cut away put back as clear pixels: for
+// drawing it turned, mirrored, or where its kept part alone would be sampled
+// differently. It holds the frame drawn last, which a still or sliding sprite
+// draws again and again.
+struct WholeFrame {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    const sdl::SheetFrame* holds = nullptr;
+    SDL_Texture* from = nullptr;
+};
+WholeFrame g_wholeFrame;
+
+void releaseWholeFrame() {
+    if (g_wholeFrame.texture) SDL_DestroyTexture(g_wholeFrame.texture);
+    g_wholeFrame = WholeFrame{};
+}
+
+SDL_Texture* wholeFrame(const sdl::SheetFrame& frame) {
+    WholeFrame& whole = g_wholeFrame;
+    if (whole.holds == &frame && whole.from == frame.texture) return whole.texture;
+    SDL_Renderer* output = sdl::renderer();
+    if (!whole.texture || whole.width != frame.width || whole.height != frame.height) {
+        releaseWholeFrame();
+        whole.texture = SDL_CreateTexture(output, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, frame.width,
+                                          frame.height);
+        if (!whole.texture) return nullptr;
+        whole.width = frame.width, whole.height = frame.height;
+    }
+    SDL_Texture* drawingInto = SDL_GetRenderTarget(output);
+    const bool clipped = SDL_RenderIsClipEnabled(output);
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(output, &clip);
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(output, &blend);
+    Uint8 red = 0, green = 0, blue = 0, alpha = 0;
+    SDL_GetRenderDrawColor(output, &red, &green, &blue, &alpha);
+    SDL_SetRenderTarget(output, whole.texture);
+    SDL_RenderSetClipRect(output, nullptr);
+    SDL_SetRenderDrawBlendMode(output, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(output, 0, 0, 0, 0);
+    SDL_RenderClear(output);
+    SDL_SetTextureBlendMode(frame.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(frame.texture, 255);
+    SDL_RenderCopy(output, frame.texture, nullptr, &frame.place);
+    SDL_SetRenderTarget(output, drawingInto);
+    SDL_RenderSetClipRect(output, clipped ? &clip : nullptr);
+    SDL_SetRenderDrawBlendMode(output, blend);
+    SDL_SetRenderDrawColor(output, red, green, blue, alpha);
+    whole.holds = &frame, whole.from = frame.texture;
+    return whole.texture;
+}
+
+// ---- Turned frames ------------------------------------------------------------------------
+
+// The software renderer turns a picture in three steps: it scales the picture whole
+// to the drawn size, turns that about its centre into a new picture with bilinear
+// sampling in 16.16 fixed point, and blends the result onto the output. A frame is
+// mostly clear, and everywhere its clear pixels reach, each step gives clear pixels.
+// So the same three steps are taken here on the kept part alone, with the whole
+// frame's geometry and the renderer's own arithmetic, and only the turned pixels
+// the kept part reaches are blended: the output is what the whole frame gives.
+bool softwareRenderer() {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(sdl::renderer(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// The turned box of a scaled frame, as the renderer sizes it.
+struct TurnedBox {
+    SDL_Rect rect{}; // relative to the scaled frame's top-left corner
+    double cosine = 0, sine = 0;
+};
+
+TurnedBox turnedBox(int width, int height, double angle, SDL_FPoint centre) {
+    const double turn = angle * (std::numbers::pi / 180.0), sine = std::sin(turn), cosine = std::cos(turn);
+    auto turned = [&](double x, double y, double& toX, double& toY) {
+        x -= centre.x, y -= centre.y;
+        toX = cosine * x - sine * y + centre.x;
+        toY = sine * x + cosine * y + centre.y;
+    };
+    double xs[4], ys[4];
+    turned(0.5, 0.5, xs[0], ys[0]);
+    turned(width - 0.5, 0.5, xs[1], ys[1]);
+    turned(0.5, height - 0.5, xs[2], ys[2]);
+    turned(width - 0.5, height - 0.5, xs[3], ys[3]);
+    const int minX = static_cast<int>(std::floor(std::min(std::min(xs[0], xs[1]), std::min(xs[2], xs[3]))));
+    const int maxX = static_cast<int>(std::ceil(std::max(std::max(xs[0], xs[1]), std::max(xs[2], xs[3]))));
+    const int minY = static_cast<int>(std::floor(std::min(std::min(ys[0], ys[1]), std::min(ys[2], ys[3]))));
+    const int maxY = static_cast<int>(std::ceil(std::max(std::max(ys[0], ys[1]), std::max(ys[2], ys[3]))));
+    // The renderer turns the other way round: clockwise on screen.
+    return {{minX, minY, maxX - minX, maxY - minY}, cosine, -sine};
+}
+
+// What the last turned frame left: drawn again as it is while nothing about it changed.
+struct TurnedFrame {
+    SDL_Texture* texture = nullptr; // streaming, at least as large as the turned part
+    int capacityWidth = 0, capacityHeight = 0;
+    SDL_Rect part{};                // the turned part: its place relative to the output, and size
+    const sdl::SheetFrame* frame = nullptr;
+    SDL_Texture* from = nullptr;
+    SDL_Rect whole{};
+    SDL_FPoint centre{};
+    double angle = 0;
+};
+TurnedFrame g_turned;
+
+void releaseTurnedFrame() {
+    if (g_turned.texture) SDL_DestroyTexture(g_turned.texture);
+    g_turned = TurnedFrame{};
+}
+
+// Scales the kept part to the size it is drawn at; null when it cannot be read back.
+SDL_Surface* scaledKeptPart(const sdl::SheetFrame& frame, int width, int height) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(frame.texture, nullptr, &pixels, &pitch) != 0) return nullptr;
+    SDL_Surface* kept = SDL_CreateRGBSurfaceWithFormatFrom(pixels, frame.place.w, frame.place.h, 32, pitch,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* scaled = kept ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    if (scaled) {
+        if (width == frame.place.w && height == frame.place.h) {
+            for (int y = 0; y < height; ++y)
+                std::memcpy(static_cast<Uint8*>(scaled->pixels) + static_cast<std::ptrdiff_t>(y) * scaled->pitch,
+                            static_cast<const Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
+                            static_cast<std::size_t>(width) * 4);
+        } else if (SDL_SoftStretchLinear(kept, nullptr, scaled, nullptr) != 0) {
+            SDL_FreeSurface(scaled);
+            scaled = nullptr;
+        }
+    }
+    if (kept) SDL_FreeSurface(kept);
+    SDL_UnlockTexture(frame.texture);
+    return scaled;
+}
+
+// Turns the scaled kept part (lying at `at` in the scaled whole frame of `size`) as
+// the renderer turns the whole frame, into `into` (its pixels for the turned box's
+// pixels from `part.x`, `part.y` on), by the renderer's own arithmetic.
+void turnKeptPart(const SDL_Surface& kept, SDL_Point at, SDL_Point size, const TurnedBox& box, SDL_FPoint centre,
+                  const SDL_Rect& part, Uint8* into, int intoPitch) {
+    const int sine = static_cast<int>(box.sine * 65536.0), cosine = static_cast<int>(box.cosine * 65536.0);
+    const int centreX = static_cast<int>(centre.x * 65536.0), centreY = static_cast<int>(centre.y * 65536.0);
+    constexpr int kHalf = 1 << 15;
+    auto pixel = [&kept, at](int x, int y) -> const Uint8* {
+        static constexpr Uint8 kClear[4] = {0, 0, 0, 0};
+        x -= at.x, y -= at.y;
+        if (x < 0 || y < 0 || x >= kept.w || y >= kept.h) return kClear;
+        return static_cast<const Uint8*>(kept.pixels) + static_cast<std::ptrdiff_t>(y) * kept.pitch + x * 4;
+    };
+    for (int y = part.y; y < part.y + part.h; ++y) {
+        const double fromX = box.rect.x + 0 + 0.5 - centre.x, fromY = box.rect.y + y + 0.5 - centre.y;
+        int sx = static_cast<int>((cosine * fromX - sine * fromY) + centreX - kHalf);
+        int sy = static_cast<int>((sine * fromX + cosine * fromY) + centreY - kHalf);
+        sx += part.x * cosine, sy += part.x * sine;
+        Uint8* out = into + static_cast<std::ptrdiff_t>(y - part.y) * intoPitch;
+        for (int x = 0; x < part.w; ++x, out += 4, sx += cosine, sy += sine) {
+            const int dx = sx >> 16, dy = sy >> 16;
+            if (!(dx > -1 && dy > -1 && dx < size.x - 1 && dy < size.y - 1)) continue;
+            const Uint8 *c00 = pixel(dx, dy), *c01 = pixel(dx + 1, dy), *c10 = pixel(dx, dy + 1),
+                        *c11 = pixel(dx + 1, dy + 1);
+            const int ex = sx & 0xffff, ey = sy & 0xffff;
+            for (int c = 0; c < 4; ++c) {
+                const int t1 = ((((c01[c] - c00[c]) * ex) >> 16) + c00[c]) & 0xff;
+                const int t2 = ((((c11[c] - c10[c]) * ex) >> 16) + c10[c]) & 0xff;
+                out[c] = static_cast<Uint8>((((t2 - t1) * ey) >> 16) + t1);
+            }
+        }
+    }
+}
+
+// False when the frame cannot be turned this way (it is then turned whole).
+bool drawTurnedFrame(const sdl::SheetFrame& frame, const SDL_FRect& target, float alpha, float rotation) {
+    const double angle = rotation;
+    if (!softwareRenderer() || static_cast<int>(angle / 90) == angle / 90) return false; // square turns go another way
+    const SDL_Rect whole{static_cast<int>(target.x), static_cast<int>(target.y), static_cast<int>(target.w),
+                         static_cast<int>(target.h)};
+    SDL_Rect kept{};
+    if (whole.w <= 0 || whole.h <= 0 ||
+        !sameSampling(frame.width, whole.w, frame.place.x, frame.place.w, kept.x, kept.w) ||
+        !sameSampling(frame.height, whole.h, frame.place.y, frame.place.h, kept.y, kept.h))
+        return false;
+    TurnedFrame& turned = g_turned;
+    const SDL_FPoint centre{target.w / 2.0f, target.h / 2.0f};
+    const bool same = turned.texture && turned.frame == &frame && turned.from == frame.texture &&
+                      turned.angle == angle && turned.whole.w == whole.w && turned.whole.h == whole.h &&
+                      turned.centre.x == centre.x && turned.centre.y == centre.y;
+    const TurnedBox box = turnedBox(whole.w, whole.h, angle, centre);
+    if (!same) {
+        // The turned pixels the kept part can reach: its corners, one pixel out, turned the way the renderer turns.
+        double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+        for (int corner = 0; corner < 4; ++corner) {
+            const double x = (corner % 2 ? kept.x + kept.w + 1 : kept.x - 1) - static_cast<double>(centre.x);
+            const double y = (corner / 2 ? kept.y + kept.h + 1 : kept.y - 1) - static_cast<double>(centre.y);
+            const double turnedX = box.cosine * x + box.sine * y + centre.x - box.rect.x;
+            const double turnedY = -box.sine * x + box.cosine * y + centre.y - box.rect.y;
+            left = std::min(left, turnedX), right = std::max(right, turnedX);
+            top = std::min(top, turnedY), bottom = std::max(bottom, turnedY);
+        }
+        const int x0 = std::max(0, static_cast<int>(std::floor(left)) - 2);
+        const int y0 = std::max(0, static_cast<int>(std::floor(top)) - 2);
+        const int x1 = std::min(box.rect.w, static_cast<int>(std::ceil(right)) + 2);
+        const int y1 = std::min(box.rect.h, static_cast<int>(std::ceil(bottom)) + 2);
+        if (x1 <= x0 || y1 <= y0) return true; // nothing of it lands in the turned box
+        const SDL_Rect part{x0, y0, x1 - x0, y1 - y0};
+        if (!turned.texture || turned.capacityWidth < part.w || turned.capacityHeight < part.h) {
+            const int width = std::max(part.w, turned.capacityWidth), height = std::max(part.h, turned.capacityHeight);
+            releaseTurnedFrame();
+            turned.texture = SDL_CreateTexture(sdl::renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                               width, height);
+            if (!turned.texture) return false;
+            turned.capacityWidth = width, turned.capacityHeight = height;
+        }
+        SDL_Surface* scaled = scaledKeptPart(frame, kept.w, kept.h);
+        if (!scaled) return false;
+        void* pixels = nullptr;
+        int pitch = 0;
+        const SDL_Rect lockedPart{0, 0, part.w, part.h};
+        if (SDL_LockTexture(turned.texture, &lockedPart, &pixels, &pitch) != 0) {
+            SDL_FreeSurface(scaled);
+            return false;
+        }
+        for (int y = 0; y < part.h; ++y)
+            std::memset(static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch, 0,
+                        static_cast<std::size_t>(part.w) * 4);
+        turnKeptPart(*scaled, {kept.x, kept.y}, {whole.w, whole.h}, box, centre, part, static_cast<Uint8*>(pixels),
+                     pitch);
+        SDL_UnlockTexture(turned.texture);
+        SDL_FreeSurface(scaled);
+        turned.frame = &frame, turned.from = frame.texture, turned.angle = angle, turned.whole = whole;
+        turned.centre = centre;
+        turned.part = part;
+    }
+    const SDL_Rect source{0, 0, turned.part.w, turned.part.h};
+    const SDL_FRect to{static_cast<float>(whole.x + box.rect.x + turned.part.x),
+                       static_cast<float>(whole.y + box.rect.y + turned.part.y), static_cast<float>(turned.part.w),
+                       static_cast<float>(turned.part.h)};
+    ++g_counts.blended;
+    SDL_SetTextureBlendMode(turned.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(turned.texture, alphaByte(alpha));
+    SDL_RenderCopyF(sdl::renderer(), turned.texture, &source, &to);
+    return true;
+}
+
+void drawSheetFrame(const sdl::SheetFrame& frame, const SDL_FRect& target, float alpha, float rotation) {
+    SDL_FRect kept;
+    if (rotation == 0 && target.w > 0 && target.h > 0 && keptPartTarget(frame, target, kept)) {
+        copyTexture(frame.texture, frame.opaque, nullptr, kept, alpha, 0);
+        return;
+    }
+    if (rotation != 0 && target.w > 0 && target.h > 0 && drawTurnedFrame(frame, target, alpha, rotation)) return;
+    if (SDL_Texture* whole = wholeFrame(frame)) {
+        copyTexture(whole, frame.opaque, nullptr, target, alpha, rotation);
+        return;
+    }
+    // Without a texture to draw into, the kept part where it lies in the frame.
+    const float scaleX = target.w / static_cast<float>(frame.width), scaleY = target.h / static_cast<float>(frame.height);
+    const SDL_FRect part{target.x + static_cast<float>(frame.place.x) * scaleX,
+                         target.y + static_cast<float>(frame.place.y) * scaleY,
+                         static_cast<float>(frame.place.w) * scaleX, static_cast<float>(frame.place.h) * scaleY};
+    copyTexture(frame.texture, frame.opaque, nullptr, part, alpha, rotation);
+}
+
+// ---- Placing pictures --------------------------------------------------------------------
+
 // Where a shown picture or sprite frame comes from and where it lands.
 struct PicturePlace {
-    const sdl::PictureTexture* picture = nullptr;
-    SDL_Rect source{}; // in the texture
+    const sdl::PictureTexture* picture = nullptr; // an image's
+    const sdl::SheetFrame* frame = nullptr;       // a sprite's
+    SDL_Rect source{};                            // the part drawn, in the picture's or the frame's own pixels
     SDL_FRect target{};
 };
 
 // False when there is nothing to draw (missing, bad, or without a visible pixel).
-// Frames lie left to right, top to bottom; their size is given for the 1x sheet.
 bool placePicture(const DrawnObject& drawn, const std::string& path, const Letterbox& box, PicturePlace& place) {
-    const sdl::PictureTexture& shown = sdl::pictureNow(path);
-    if (!shown.texture) return false;
-    place.picture = &shown;
     if (drawn.object->kind == Kind::Image) {
+        const sdl::PictureTexture& shown = sdl::pictureNow(path);
+        if (!shown.texture) return false;
+        place.picture = &shown;
         place.source = {0, 0, shown.width, shown.height};
         place.target = outputRect(box, drawn.x, drawn.y, drawn.width, drawn.height);
         return true;
     }
     const auto& sprite = static_cast<const Sprite&>(*drawn.object);
-    const ImageSheet& sheet = *sprite.sheet;
-    int frameWidth = sheet.frameWidth * shown.factor, frameHeight = sheet.frameHeight * shown.factor;
-    if (frameWidth <= 0 || frameHeight <= 0) return false;
-    int columns = std::max(1, shown.width / frameWidth);
-    int index = std::clamp(sprite.frame, 1, std::max(1, sheet.frameCount)) - 1;
-    place.source = {(index % columns) * frameWidth, (index / columns) * frameHeight, frameWidth, frameHeight};
+    const sdl::SheetFrame& frame = sdl::sheetFrameNow(*sprite.sheet, sprite.frame);
+    if (!frame.texture) return false;
+    place.frame = &frame;
+    place.source = {0, 0, frame.width, frame.height};
     float width = drawn.width, height = drawn.height;
     spriteSize(sprite, width, height);
     place.target = outputRect(box, drawn.x, drawn.y, width, height);
@@ -128,8 +446,10 @@ bool pixelForPixel(const PicturePlace& place, float rotation) {
 void drawPicture(const DrawnObject& drawn, const std::string& path, const Letterbox& box) {
     PicturePlace place;
     if (!placePicture(drawn, path, box, place)) return;
-    const bool whole = drawn.object->kind == Kind::Image;
-    copyTexture(*place.picture, whole ? nullptr : &place.source, place.target, drawn.alpha, drawn.rotation);
+    if (place.frame)
+        drawSheetFrame(*place.frame, place.target, drawn.alpha, drawn.rotation);
+    else
+        copyTexture(place.picture->texture, place.picture->opaque, nullptr, place.target, drawn.alpha, drawn.rotation);
 }
 
 void drawObject(const DrawnObject& drawn, const Letterbox& box) {
@@ -460,6 +780,7 @@ void foreseeGroup(const Group& group, float originX, float originY, float scale)
             continue;
         }
         const std::string* path = nullptr;
+        const ImageSheet* sheet = nullptr;
         float width = object.width * object.xScale, height = object.height * object.yScale;
         if (object.kind == Kind::Image) {
             path = &static_cast<const Image&>(object).path;
@@ -467,15 +788,17 @@ void foreseeGroup(const Group& group, float originX, float originY, float scale)
             const auto& sprite = static_cast<const Sprite&>(object);
             if (!sprite.sheet) continue;
             spriteSize(sprite, width, height);
-            path = &sprite.sheet->path;
+            sheet = sprite.sheet.get();
         }
-        if (!path) continue;
+        if (!path && !sheet) continue;
         const bool now = sdl::inDesignSpace(x, y, width, height, object.rotation);
         const bool later = sdl::inDesignSpace(originX + end.x.value_or(object.x), originY + end.y.value_or(object.y),
                                          end.width.value_or(object.width) * object.xScale,
                                          end.height.value_or(object.height) * object.yScale,
                                          end.rotation.value_or(object.rotation));
-        if (now || later) sdl::foreseePicture(*path);
+        if (!now && !later) continue;
+        if (sheet) sdl::foreseeSheet(*sheet);
+        else sdl::foreseePicture(*path);
     }
 }
 
@@ -513,7 +836,7 @@ void prefetch(const DisplayObject& object) {
 }
 
 void prefetch(const ImageSheet& sheet) {
-    if (sdl::renderer()) sdl::foreseePicture(sheet.path);
+    if (sdl::renderer()) sdl::askSheetAhead(sheet);
 }
 
 bool preparing() { return sdl::renderer() && (sdl::picturesPending() || sdl::textsPending()); }
@@ -529,7 +852,7 @@ bool isForeseen(const DisplayObject& object) {
         return sdl::pictureForeseen(static_cast<const Image&>(object).path);
     case Kind::Sprite: {
         const auto& sheet = static_cast<const Sprite&>(object).sheet;
-        return sheet && sdl::pictureForeseen(sheet->path);
+        return sheet && sdl::sheetForeseen(*sheet);
     }
     case Kind::Text:
         return sdl::textForeseen(static_cast<const Text&>(object), sdl::outputLetterbox().scale);
@@ -572,6 +895,8 @@ void drawStage(const Letterbox& box) {
 void forgetPresented() { g_presentedAny = false; }
 
 void stopDrawing() {
+    releaseWholeFrame();
+    releaseTurnedFrame();
     stopPictures();
     if (g_screenshotTarget) SDL_DestroyTexture(g_screenshotTarget);
     g_screenshotTarget = nullptr;

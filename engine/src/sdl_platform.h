@@ -37,11 +37,31 @@ struct PictureTexture {
 // The picture as it is to be drawn now: decoded and uploaded first if it is not yet
 // (waiting for a decoder that has it in hand).
 const PictureTexture& pictureNow(const std::string& path);
+// One frame of a sprite sheet, held on its own and cut down to the pixels that are
+// not wholly clear (with two clear pixels to spare on every side, where the frame
+// has them), so that a sheet costs what its frames show. Everything of the frame
+// outside `place` is clear: transparent black.
+struct SheetFrame {
+    SDL_Texture* texture = nullptr; // null: nothing to draw (missing, bad, or clear all over)
+    bool opaque = false;            // no pixel of the frame lets anything behind it through
+    SDL_Rect place{};               // where the texture lies in the frame, in the file's pixels
+    int width = 0, height = 0;      // the frame's own size in the file's pixels
+};
+// The frame (1-based) as it is to be drawn now. A sheet is decoded a row of frames at
+// a time, in order; a frame not yet there waits only for the row of frames it lies in.
+const SheetFrame& sheetFrameNow(const ImageSheet& sheet, int frame);
+// Hands the sheet to a decoder, unless its frames are decoded or on their way.
+void foreseeSheet(const ImageSheet& sheet);
+// Asks for the sheet to be handed to a decoder with the next frame prepared.
+void askSheetAhead(const ImageSheet& sheet);
+// The sheet is decoded for the current scale, on its way, or asked for ahead.
+bool sheetForeseen(const ImageSheet& sheet);
 // Hands the picture to a decoder, unless it is decoded or on its way already.
 void foreseePicture(const std::string& path);
 // The picture is decoded for the current scale, or on its way.
 bool pictureForeseen(const std::string& path);
-// Uploads what the decoders have finished, about `bytes` of pixels in all.
+// Hands the sheets asked for ahead to the decoders, and uploads what the decoders
+// have finished, about `bytes` of pixels in all.
 void uploadDecoded(std::size_t bytes);
 // Some picture is with a decoder or not yet wholly uploaded.
 bool picturesPending();

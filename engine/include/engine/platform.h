@@ -75,6 +75,11 @@ void prepareFrame();
 // in it. Nothing is shown. Ask only for what the screen is about to show: a picture
 // is still decoded once it may first be seen, and not before.
 void prefetch(const DisplayObject& object);
+// A sprite sheet is held as its frames, each cut down to the pixels that are not
+// wholly clear, and decoded a row of frames at a time, top to bottom, so that its
+// first frames can be drawn long before its last are decoded. A sheet asked for
+// ahead goes to the decoders with the next frame prepared: a run that draws no frame
+// in between (a replay's waits) never shows it and decodes none of it.
 void prefetch(const ImageSheet& sheet);
 // Whether the object's picture is decoded or its words laid out for the current
 // scale, or either is on its way there (prefetched, foreseen by the look-ahead, or
@@ -95,6 +100,8 @@ struct FrameCounts {
     long decoded = 0;   // picture files decoded
     long laidOut = 0;   // texts laid out: wrapped to their box and drawn into pixels
     long waited = 0;    // pictures and texts a frame had to decode, upload or lay out itself before drawing them
+    long sheetFrames = 0; // frames of sprite sheets decoded and made ready to draw
+    long sheetPixels = 0; // the pixels those frames hold, cut down to what they show
     long copied = 0;    // pictures drawn as a plain copy: opaque, unfaded and unturned
     long blended = 0;   // pictures drawn blended with what lies behind them
     // A frame of drawFrameIfChanged draws again only the part of the output that

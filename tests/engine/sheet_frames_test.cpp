@@ -1,0 +1,314 @@
+// Sprite sheets held as their frames, told by the engine's counts and by pixels: a
+// sheet holds each frame cut down to what is not clear in it, two clear pixels to
+// spare; its frames are decoded a row of frames at a time once a sprite showing it
+// may be seen, or with the next frame after it was asked for ahead; a frame drawn
+// scaled, turned, faded or mirrored shows exactly what the whole frame shows drawn
+// as a picture of its own; the frames hold the pixels SDL_image decodes from the
+// file; and a damaged sheet is told once while what could be read is drawn.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/display.h"
+#include "engine/platform.h"
+#include "engine/scene.h"
+#include "platform_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A clear sheet of `columns` x `rows` frames of `width` x `height` pixels.
+SDL_Surface* clearSheet(int width, int height, int columns, int rows) {
+    return SDL_CreateRGBSurfaceWithFormat(0, width * columns, height * rows, 32, SDL_PIXELFORMAT_ARGB8888);
+}
+
+void fill(SDL_Surface* sheet, SDL_Rect rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    SDL_FillRect(sheet, &rect, SDL_MapRGBA(sheet->format, r, g, b, a));
+}
+
+// Every pixel of the rectangle differs from its neighbours, in colour and in alpha:
+// a scaled or turned copy shows exactly where it was sampled from.
+void pattern(SDL_Surface* sheet, SDL_Rect rect, bool opaque) {
+    for (int y = 0; y < rect.h; ++y)
+        for (int x = 0; x < rect.w; ++x)
+            fill(sheet, {rect.x + x, rect.y + y, 1, 1}, static_cast<Uint8>(x * 37 + y * 11),
+                 static_cast<Uint8>(y * 29 + 40), static_cast<Uint8>((x + y) % 3 * 100),
+                 opaque ? 255 : static_cast<Uint8>(60 + (x * 7 + y * 13) % 196));
+}
+
+void save(SDL_Surface* surface, const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    const bool jpeg = file.extension() == ".jpg";
+    ASSERT_EQ(jpeg ? IMG_SaveJPG(surface, file.string().c_str(), 90) : IMG_SavePNG(surface, file.string().c_str()), 0)
+        << IMG_GetError();
+}
+
+// The part of a sheet as a picture file of its own.
+void saveCell(SDL_Surface* sheet, SDL_Rect cell, const fs::path& file) {
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, cell.w, cell.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_SetSurfaceBlendMode(sheet, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(sheet, &cell, part, nullptr);
+    save(part, file);
+    SDL_FreeSurface(part);
+}
+
+class SheetFramesTest : public HeadlessPlatformTest {
+protected:
+    SheetFramesTest() : HeadlessPlatformTest("crossroads-sheet-frames") {}
+
+    void SetUp() override {
+        HeadlessPlatformTest::SetUp();
+        engine::setDisplayScale(1);
+        engine::resetScenes();
+        engine::resetStage();
+        engine::resetClock();
+        start = engine::frameCounts();
+    }
+    void TearDown() override {
+        engine::resetScenes();
+        engine::resetStage();
+        engine::resetClock();
+        HeadlessPlatformTest::TearDown();
+    }
+
+    static std::shared_ptr<engine::Sprite> sprite(const std::shared_ptr<const engine::ImageSheet>& sheet, int frame,
+                                                  float x, float y) {
+        auto shown = engine::newSprite(engine::sceneLayer(), sheet, {});
+        shown->frame = frame;
+        shown->x = x, shown->y = y;
+        return shown;
+    }
+
+    long since(long engine::FrameCounts::*count) const { return engine::frameCounts().*count - start.*count; }
+
+    engine::FrameCounts start;
+};
+
+// ---- What a sheet holds -------------------------------------------------------------------
+
+// Four frames of 40 x 30 in a 2 x 2 grid: a small mark, nothing, a mark in the
+// corner, and an opaque fill.
+TEST_F(SheetFramesTest, ASheetHoldsEachFrameCutToWhatItShowsWithTwoClearPixelsAround) {
+    SDL_Surface* sheet = clearSheet(40, 30, 2, 2);
+    fill(sheet, {10, 8, 5, 4}, 200, 30, 30, 255);    // frame 1: kept 9 x 8 from (8, 6); frame 2 stays clear
+    fill(sheet, {0, 30, 3, 3}, 30, 200, 30, 128);    // frame 3: kept 5 x 5, the corner has no pixel to spare
+    fill(sheet, {40, 30, 40, 30}, 30, 30, 200, 255); // frame 4: all of it
+    save(sheet, dir / "img/marks.png");
+    SDL_FreeSurface(sheet);
+    auto marks = engine::newImageSheet("img/marks.png", 40, 30, 4);
+
+    auto last = sprite(marks, 4, 360, 640);
+    engine::drawFrame();
+    EXPECT_EQ(since(&engine::FrameCounts::decoded), 1) << "one file";
+    EXPECT_EQ(since(&engine::FrameCounts::sheetFrames), 4) << "the last frame comes with all those before it";
+    EXPECT_EQ(since(&engine::FrameCounts::sheetPixels), 9 * 8 + 0 + 5 * 5 + 40 * 30);
+    EXPECT_EQ(since(&engine::FrameCounts::copied), 1) << "the opaque frame covers what lies behind it";
+
+    struct Case {
+        int frame;
+        long blended, copied;
+    };
+    const Case cases[] = {{1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 1}};
+    for (const Case& c : cases) {
+        last->frame = c.frame;
+        const engine::FrameCounts before = engine::frameCounts();
+        engine::drawFrame();
+        EXPECT_EQ(engine::frameCounts().blended - before.blended, c.blended) << "frame " << c.frame;
+        EXPECT_EQ(engine::frameCounts().copied - before.copied, c.copied) << "frame " << c.frame << ": a clear frame draws nothing";
+        EXPECT_EQ(engine::frameCounts().waited - before.waited, 0) << "frame " << c.frame;
+    }
+    EXPECT_EQ(since(&engine::FrameCounts::decoded), 1) << "a sheet is decoded once";
+}
+
+// ---- When frames are decoded --------------------------------------------------------------
+
+TEST_F(SheetFramesTest, FramesAreDecodedOnceASpriteMaySeeThemOrWithTheFrameAfterTheyWereAskedFor) {
+    SDL_Surface* sheet = clearSheet(20, 20, 2, 3);
+    for (int frame = 0; frame < 6; ++frame) fill(sheet, {frame % 2 * 20 + 5, frame / 2 * 20 + 5, 8, 8}, 90, 90, 200, 255);
+    save(sheet, dir / "img/parked.png");
+    save(sheet, dir / "img/ahead.png");
+    SDL_FreeSurface(sheet);
+    auto parkedSheet = engine::newImageSheet("img/parked.png", 20, 20, 6);
+    auto aheadSheet = engine::newImageSheet("img/ahead.png", 20, 20, 6);
+
+    auto parked = sprite(parkedSheet, 1, 2880, 640);
+    auto hidden = sprite(aheadSheet, 1, 360, 640);
+    hidden->alpha = 0;
+    engine::prepareFrame();
+    engine::drawFrame();
+    EXPECT_EQ(since(&engine::FrameCounts::decoded), 0) << "parked outside, and hidden: neither may be seen";
+    EXPECT_FALSE(engine::isForeseen(*hidden));
+
+    engine::prefetch(*aheadSheet);
+    EXPECT_TRUE(engine::isForeseen(*hidden)) << "asked for";
+    EXPECT_EQ(since(&engine::FrameCounts::decoded), 0) << "not before the next frame";
+    engine::prefetch(*aheadSheet);
+    engine::prepareFrame();
+    EXPECT_EQ(since(&engine::FrameCounts::decoded), 1) << "handed to a decoder with the frame, once";
+
+    engine::TweenTo slide;
+    slide.time = 1000, slide.x = 360.0f;
+    engine::tweenTo(parked, slide);
+    engine::prepareFrame();
+    EXPECT_EQ(since(&engine::FrameCounts::decoded), 2) << "on its way into the design space";
+    EXPECT_TRUE(engine::isForeseen(*parked));
+
+    parked->frame = 5; // in the third row of frames
+    parked->x = 360;
+    hidden->alpha = 1;
+    const long waited = engine::frameCounts().waited;
+    engine::drawFrame();
+    EXPECT_GE(since(&engine::FrameCounts::sheetFrames), 5) << "a frame drawn comes with every frame before it";
+    EXPECT_LE(engine::frameCounts().waited - waited, 2) << "at most the two sheets' frames were waited for";
+    EXPECT_EQ(since(&engine::FrameCounts::decoded), 2) << "drawing decodes nothing more";
+}
+
+// ---- Drawn as the whole frame would be ----------------------------------------------------
+
+// Frame 2 of a 2 x 1 sheet of 60 x 40 frames: a patterned, half see-through mark
+// away from the edges. The same frame whole, as a picture of its own, is drawn as
+// every picture is; the sprite must leave the very same pixels.
+TEST_F(SheetFramesTest, AScaledTurnedFadedOrMirroredFrameShowsWhatTheWholeFrameShows) {
+    SDL_Surface* sheet = clearSheet(60, 40, 2, 1);
+    pattern(sheet, {60 + 17, 9, 23, 19}, false);
+    pattern(sheet, {3, 3, 10, 10}, true);
+    save(sheet, dir / "img/paper.png");
+    saveCell(sheet, {60, 0, 60, 40}, dir / "img/frame2.png");
+    SDL_FreeSurface(sheet);
+    SDL_Surface* ground = SDL_CreateRGBSurfaceWithFormat(0, 72, 128, 32, SDL_PIXELFORMAT_ARGB8888);
+    pattern(ground, {0, 0, 72, 128}, true);
+    save(ground, dir / "img/ground.png");
+    SDL_FreeSurface(ground);
+    auto paper = engine::newImageSheet("img/paper.png", 60, 40, 2);
+
+    struct Case {
+        const char* what;
+        float x, y, width, height, rotation, alpha, xScale;
+    };
+    const Case cases[] = {
+        {"as it is", 300, 400, 60, 40, 0, 1, 1},
+        {"twice as large", 300.5f, 400.25f, 120, 80, 0, 1, 1},
+        {"three times as large", 301, 402, 180, 120, 0, 1, 1},
+        {"one and a half times", 300, 400, 90, 60, 0, 1, 1},
+        {"smaller", 300, 400, 45, 30, 0, 1, 1},
+        {"twice as large, faded", 300, 400, 120, 80, 0, 0.4f, 1},
+        {"twice as large, over the edge", 700, 30, 120, 80, 0, 1, 1},
+        {"turned", 300, 400, 60, 40, 30, 1, 1},
+        {"twice as large, turned back", 310.75f, 420, 120, 80, -15.5f, 1, 1},
+        {"twice as large, turned far, faded", 300, 400, 120, 80, 70, 0.6f, 1},
+        {"twice as large, turned, over the edge", 20, 1270, 120, 80, 12, 1, 1},
+        {"one and a half times, turned", 300, 400, 90, 60, 20, 1, 1},
+        {"turned a quarter", 300, 400, 120, 80, 90, 1, 1},
+        {"mirrored", 300, 400, 120, 80, 0, 1, -1},
+        {"mirrored and turned", 300, 400, 120, 80, 25, 1, -1},
+    };
+    for (const Case& c : cases) {
+        auto shoot = [&c](const std::function<std::shared_ptr<engine::DisplayObject>()>& make) {
+            engine::resetStage();
+            auto back = engine::newImage(engine::sceneLayer(), "img/ground.png", 720, 1280);
+            back->x = 360, back->y = 640;
+            std::shared_ptr<engine::DisplayObject> shown = make();
+            shown->x = c.x, shown->y = c.y, shown->width = c.width, shown->height = c.height;
+            shown->rotation = c.rotation, shown->alpha = c.alpha, shown->xScale = c.xScale;
+            engine::drawFrame();
+            return engine::presentedPixels();
+        };
+        const engine::Pixels fromSheet = shoot([&paper] { return sprite(paper, 2, 0, 0); });
+        const engine::Pixels whole = shoot([] { return engine::newImage(engine::sceneLayer(), "img/frame2.png", 1, 1); });
+        ASSERT_EQ(fromSheet.argb.size(), whole.argb.size()) << c.what;
+        long differing = 0;
+        for (std::size_t i = 0; i < whole.argb.size(); ++i) differing += fromSheet.argb[i] != whole.argb[i];
+        EXPECT_EQ(differing, 0) << c.what;
+    }
+    EXPECT_EQ(since(&engine::FrameCounts::sheetPixels), 27 * 23 + 14 * 14) << "both frames cut down";
+}
+
+// ---- The pixels of the file ---------------------------------------------------------------
+
+// Opaque frames drawn as they are over black show the pixels SDL_image decodes from
+// the file, whichever way the sheet is read: a plain PNG a row at a time, a PNG
+// without alpha, or a JPEG decoded whole.
+TEST_F(SheetFramesTest, FramesHoldThePixelsSdlImageDecodes) {
+    const char* files[] = {"img/rgba.png", "img/rgb.png", "img/photo.jpg"};
+    for (const char* name : files) {
+        SCOPED_TRACE(name);
+        SDL_Surface* sheet = clearSheet(50, 30, 3, 2);
+        pattern(sheet, {0, 0, 150, 60}, true);
+        if (std::string(name) == "img/rgb.png") {
+            SDL_Surface* rgb = SDL_ConvertSurfaceFormat(sheet, SDL_PIXELFORMAT_RGB24, 0);
+            save(rgb, dir / name);
+            SDL_FreeSurface(rgb);
+        } else {
+            save(sheet, dir / name);
+        }
+        SDL_FreeSurface(sheet);
+        SDL_Surface* loaded = IMG_Load((dir / name).string().c_str());
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* decoded = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+
+        engine::resetStage();
+        auto frames = engine::newImageSheet(name, 50, 30, 6);
+        auto shown = sprite(frames, 6, 125, 115); // its top-left corner at (100, 100)
+        shown->width = 50, shown->height = 30;
+        engine::drawFrame();
+        const engine::Pixels pixels = engine::presentedPixels();
+        long differing = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 50; ++x) {
+                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(decoded->pixels) +
+                                                                  (30 + y) * decoded->pitch);
+                differing += pixels.argb[static_cast<std::size_t>((100 + y) * pixels.width + 100 + x)] != row[100 + x];
+            }
+        EXPECT_EQ(differing, 0);
+        SDL_FreeSurface(decoded);
+    }
+}
+
+// ---- Damaged sheets -----------------------------------------------------------------------
+
+// A sheet cut off in the middle of its file: the rows of frames read before the
+// damage are drawn, the rest are clear, and the damage is told once.
+TEST_F(SheetFramesTest, ADamagedSheetIsToldOnceAndWhatCouldBeReadIsDrawn) {
+    // Noise, which does not compress: the file's bytes come in the order of its rows.
+    SDL_Surface* sheet = clearSheet(40, 40, 1, 8);
+    std::mt19937 random(7);
+    for (int y = 0; y < sheet->h; ++y)
+        for (int x = 0; x < sheet->w; ++x)
+            static_cast<Uint32*>(sheet->pixels)[y * sheet->pitch / 4 + x] = 0xFF000000u | (random() & 0xFFFFFFu);
+    save(sheet, dir / "img/whole.png");
+    SDL_FreeSurface(sheet);
+    std::ifstream in(dir / "img/whole.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(dir / "img/cut.png", std::ios::binary) << bytes.substr(0, bytes.size() * 2 / 3);
+    std::ofstream(dir / "img/noise.png", std::ios::binary) << "not a picture at all";
+
+    auto cut = engine::newImageSheet("img/cut.png", 40, 40, 8);
+    auto first = sprite(cut, 1, 100, 100);
+    auto last = sprite(cut, 8, 200, 100);
+    auto noise = sprite(engine::newImageSheet("img/noise.png", 40, 40, 8), 1, 300, 100);
+    const engine::FrameCounts before = engine::frameCounts();
+    engine::drawFrame();
+    engine::drawFrame();
+    EXPECT_EQ(engine::frameCounts().copied - before.copied, 2) << "the first frame, twice; the last is lost";
+    EXPECT_EQ(engine::frameCounts().blended - before.blended, 0);
+    const auto told = [this](const std::string& opening) {
+        return std::count_if(console.begin(), console.end(),
+                             [&opening](const std::string& line) { return line.rfind(opening, 0) == 0; });
+    };
+    EXPECT_EQ(told("bad picture: img/cut.png ("), 1) << testing::PrintToString(console);
+    EXPECT_EQ(told("bad picture: img/noise.png ("), 1) << testing::PrintToString(console);
+}
+
+} // namespace
