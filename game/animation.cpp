@@ -8,6 +8,7 @@
 #include "config.h"
 #include "engine/clock.h"
 #include "engine/console.h"
+#include "engine/platform.h"
 #include "engine/scene.h"
 #include "tween.h"
 
@@ -122,6 +123,8 @@ void Backdrop::play(const char* sequence) {
 
 void Backdrop::playOpen() { play("open"); }
 void Backdrop::playClose() { play("close"); }
+
+void Backdrop::askForFullSheet() const { engine::prefetch(*fullSheet); }
 
 void Backdrop::changeSpriteSheet(int k) {
     newPaper(k == 0 ? emptySheet : fullSheet);

@@ -23,6 +23,8 @@ struct Backdrop : std::enable_shared_from_this<Backdrop> {
     void playOpen();
     void playClose();
     void changeSpriteSheet(int k); // 0 empty sheet, 1 full sheet
+    // The full sheet is about to unfold: its frames go to the decoders with the next frame.
+    void askForFullSheet() const;
     void closeOpen();
     void closeOpenEF();
     void closeForNovel();

@@ -64,11 +64,13 @@ struct OpenEye : engine::Scene {
 
     // ---- Handlers -------------------------------------------------------------
     // The stamp reacts once: further taps while it fades out are ignored, so the
-    // menu is entered once and the full sheet unfolds once.
+    // menu is entered once and the full sheet unfolds once. Its first frames are
+    // decoded in the quarter second before it shows.
     void onPlayBtn() {
         if (stampTapped) return;
         stampTapped = true;
         clickRule(copy.record, click);
+        backdrop().askForFullSheet();
         Tween(800).toAlpha(0).on(stamp);
         engine::after(100, weak_from_this(), [this] { backParam(); });
     }
