@@ -17,6 +17,8 @@
 //   story-bench prints SCALE [NODE]  the shell as for shell, then the node (1) to its line 1:
 //                             a print of every frame presented, to tell that a
 //                             change to the drawing left every pixel as it was
+//   story-bench play SCALE    the same for node 1, every frame drawn: the peak memory
+//                             of real play, both paper sheets shown
 //   story-bench report [N]    all of the above but idle, fresh processes N times
 //                             (default 15), as median and p99
 //
@@ -231,8 +233,11 @@ std::uint64_t outputPrint() {
     return print;
 }
 
-int prints(float scale, int node) {
-    Game game(node, true, scale);
+// Launch, intro, title, menu, options, back to the menu and into the node until its
+// line 1 stands, every frame drawn as the window loop draws it; `presented` sees each
+// frame that was presented, with the virtual time it was drawn at.
+template <class Presented>
+void playThrough(Presented presented) {
     // The same taps as the shell's, then the menu's chapter-one button.
     const float taps[][2] = {{-1, -1}, {kStampX, kStampY}, {160, 80}, {360, 990}, {kPlayX, kPlayY}};
     const double lasting[] = {kToMenuMs, kMenuSettlesMs, kMenuSettlesMs, kMenuSettlesMs, kToLineMs};
@@ -242,12 +247,26 @@ int prints(float scale, int node) {
         for (double t = 0; t < lasting[stretch]; t += engine::kFrameMs, clock += engine::kFrameMs) {
             engine::advance(engine::kFrameMs);
             engine::prepareFrame();
-            if (engine::drawFrameIfChanged())
-                std::printf("frame %.0f %016llx\n", clock, static_cast<unsigned long long>(outputPrint()));
+            if (engine::drawFrameIfChanged()) presented(clock);
             if (engine::preparing()) std::this_thread::sleep_for(std::chrono::milliseconds(16));
         }
     }
+}
+
+int prints(float scale, int node) {
+    Game game(node, true, scale);
+    playThrough([](double clock) {
+        std::printf("frame %.0f %016llx\n", clock, static_cast<unsigned long long>(outputPrint()));
+    });
     std::printf("scene %s\n", engine::currentSceneName().c_str());
+    return 0;
+}
+
+// The peak memory of real play: both paper sheets shown, the options visited.
+int play(float scale) {
+    Game game(1, true, scale);
+    playThrough([](double) {});
+    std::printf("play_peak_kb %ld\nscene %s\n", peakKilobytes(), engine::currentSceneName().c_str());
     return 0;
 }
 
@@ -324,9 +343,11 @@ void row(const char* what, const std::vector<double>& values, const char* unit) 
 }
 
 int report(int rounds) {
-    Samples cold, scaleOne, scaleTwo, shellOne, shellTwo, taps;
+    Samples cold, scaleOne, scaleTwo, shellOne, shellTwo, taps, playOne, playTwo;
     for (int i = 0; i < rounds; ++i) {
         gather("first", cold);
+        gather("play 1", playOne);
+        gather("play 2", playTwo);
         gather("node6 1", scaleOne);
         gather("node6 2", scaleTwo);
         gather("shell 1", shellOne);
@@ -335,11 +356,14 @@ int report(int rounds) {
     }
     std::printf("%-58s %9s %9s\n", "figure", "median", "p99");
     row("cold start to line 1 drawn (headless, fresh process)", cold["first_ms"], "ms");
-    row("peak memory of that start", [&] {
+    const auto megabytes = [](const std::vector<double>& kilobytes) {
         std::vector<double> mb;
-        for (double kb : cold["peak_kb"]) mb.push_back(kb / 1024);
+        for (double kb : kilobytes) mb.push_back(kb / 1024);
         return mb;
-    }(), "MB");
+    };
+    row("peak memory of that start", megabytes(cold["peak_kb"]), "MB");
+    row("peak memory of real play to line 1, every frame drawn, scale 1", megabytes(playOne["play_peak_kb"]), "MB");
+    row("peak memory of real play to line 1, every frame drawn, scale 2", megabytes(playTwo["play_peak_kb"]), "MB");
     row("node 6 first seen, worst frame, display scale 1", scaleOne["worst_frame_ms"], "ms");
     row("node 6 repeated frame, display scale 1", scaleOne["repeat_frame_ms"], "ms");
     row("node 6 first seen, worst frame, display scale 2", scaleTwo["worst_frame_ms"], "ms");
@@ -369,9 +393,10 @@ int main(int argc, char** argv) {
     if (mode == "node6") return nodeSix(argc > 2 ? std::strtof(argv[2], nullptr) : 1);
     if (mode == "shell") return shell(argc > 2 ? std::strtof(argv[2], nullptr) : 1);
     if (mode == "lines") return lines();
+    if (mode == "play") return play(argc > 2 ? std::strtof(argv[2], nullptr) : 1);
     if (mode == "prints") return prints(argc > 2 ? std::strtof(argv[2], nullptr) : 1, argc > 3 ? std::atoi(argv[3]) : 1);
     if (mode == "idle") return idle(argc > 2 ? std::strtod(argv[2], nullptr) : 10);
     if (mode == "report") return report(argc > 2 ? std::max(1, std::atoi(argv[2])) : 15);
-    std::fprintf(stderr, "usage: story-bench [first | all | node6 SCALE | shell SCALE | prints SCALE [NODE] | lines | idle SECONDS | report [N]]\n");
+    std::fprintf(stderr, "usage: story-bench [first | all | node6 SCALE | shell SCALE | prints SCALE [NODE] | play SCALE | lines | idle SECONDS | report [N]]\n");
     return 2;
 }
