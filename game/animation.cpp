@@ -60,6 +60,8 @@ std::string backgroundWord(int part) {
     return {};
 }
 
+std::string backgroundPicture(const std::string& word) { return "img/backgrounds/background" + word + ".jpg"; }
+
 // ---- First use: the layer, the sheets, the advertising service -----------------
 
 Backdrop::Backdrop()
@@ -98,8 +100,7 @@ void Backdrop::createBackground() {
     std::string picked = backgroundWord(part);
     if (!picked.empty()) word = picked;
     if (word.empty()) return;
-    background = engine::newImage(*layer, "img/backgrounds/background" + word + ".jpg", config::kWidth,
-                                  config::kHeight);
+    background = engine::newImage(*layer, backgroundPicture(word), config::kWidth, config::kHeight);
     background->x = config::kCentreX;
     background->y = config::kCentreY;
     background->alpha = 0;

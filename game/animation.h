@@ -14,6 +14,8 @@ namespace game {
 
 // The background word for a node: "One" .. "Eight"; empty outside 1..64.
 std::string backgroundWord(int part);
+// The chapter background's picture for a background word.
+std::string backgroundPicture(const std::string& word);
 
 struct Backdrop : std::enable_shared_from_this<Backdrop> {
     Backdrop();

@@ -3,8 +3,10 @@
 // screen exists yet when it is drawn.
 #include "scenes/openText.h"
 
+#include "animation.h"
 #include "config.h"
 #include "engine/clock.h"
+#include "engine/platform.h"
 #include "engine/scene.h"
 #include "tween.h"
 
@@ -42,6 +44,10 @@ std::shared_ptr<Intro> Intro::load() {
     intro->sentence =
         engine::newText(engine::overlayLayer(), introSentence(copy.record), config::kCentreX, config::kCentreY, style);
     intro->sentence->alpha = 0;
+    if (std::string word = backgroundWord(copy.record.part); !word.empty()) {
+        intro->titleBackground = std::make_shared<engine::Image>();
+        intro->titleBackground->path = backgroundPicture(word);
+    }
     Tween(1500).toAlpha(1).on(intro->sentence);
 
     engine::after(5500, intro->weak_from_this(), [raw = intro.get()] { raw->fadeOut(); });
@@ -50,6 +56,7 @@ std::shared_ptr<Intro> Intro::load() {
 
 void Intro::fadeOut() {
     Tween(800).toAlpha(0).on(sentence);
+    if (titleBackground) engine::prefetch(*titleBackground);
     engine::after(800, weak_from_this(), [this] {
         // Faded out, the sentence plays no further part; it leaves the display.
         sentence->removeSelf();

@@ -17,6 +17,9 @@ const std::string& introSentence(const Record& record);
 struct Intro : std::enable_shared_from_this<Intro> {
     static std::shared_ptr<Intro> load(); // makes the sentence and starts its course
     std::shared_ptr<engine::Text> sentence;
+    // The background the title screen fades in, asked for while the sentence fades
+    // out; never on the stage. None for a record outside the story's nodes.
+    std::shared_ptr<engine::Image> titleBackground;
 
 private:
     void fadeOut();

@@ -4,6 +4,7 @@
 
 #include "engine/clock.h"
 #include "engine/display.h"
+#include "engine/platform.h"
 #include "engine/scene.h"
 #include "engine/system.h"
 #include "scenes/openText.h"
@@ -92,6 +93,28 @@ TEST(Intro, SpeaksTheLanguageOfTheRecordNotOfTheDevice) {
 TEST(Intro, EnglishWinsShouldARecordEverHoldBothFlags) {
     EXPECT_EQ(game::introSentence(rec(1, 1, 1, 1, 1, 1)), kEnglish);
     EXPECT_EQ(game::introSentence(rec(1, 1, 1, 0, 1, 1)), kRussian);
+}
+
+// The title screen fades in the background of the record's node: its picture is
+// decoded while the sentence fades out, so that the change finds it ready.
+TEST(Intro, AsksForTheTitlesBackgroundWhileTheSentenceFadesOut) {
+    struct Case {
+        int part;
+        const char* picture;
+    };
+    for (const Case& c : {Case{1, "img/backgrounds/backgroundOne.jpg"}, Case{20, "img/backgrounds/backgroundFive.jpg"},
+                          Case{64, "img/backgrounds/backgroundEight.jpg"}}) {
+        GameHarness game;
+        game.restartPlatform(); // no picture decoded by an earlier test
+        game.writeRecord(rec(0, 1, 1, 1, 1, c.part));
+        game.launch();
+        engine::Image background;
+        background.path = c.picture;
+        game.wait(6299);
+        EXPECT_FALSE(engine::isForeseen(background)) << c.picture << " before the sentence fades out";
+        game.wait(1);
+        EXPECT_TRUE(engine::isForeseen(background)) << c.picture << " as it fades out";
+    }
 }
 
 TEST(Intro, NoTapShortensIt) {
