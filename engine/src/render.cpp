@@ -67,8 +67,7 @@ SDL_FRect outputRect(const Letterbox& box, float x, float y, float width, float 
 }
 
 // A negative size (a scale of -1) mirrors the picture about its centre.
-void copyTexture(SDL_Texture* texture, bool opaque, const SDL_Rect* source, SDL_FRect target, float alpha,
-                 float rotation) {
+void copyTexture(SDL_Texture* texture, bool opaque, SDL_FRect target, float alpha, float rotation) {
     int flip = SDL_FLIP_NONE;
     if (target.w < 0) target.x += target.w, target.w = -target.w, flip |= SDL_FLIP_HORIZONTAL;
     if (target.h < 0) target.y += target.h, target.h = -target.h, flip |= SDL_FLIP_VERTICAL;
@@ -81,9 +80,9 @@ void copyTexture(SDL_Texture* texture, bool opaque, const SDL_Rect* source, SDL_
     SDL_SetTextureBlendMode(texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(texture, alphaMod);
     if (rotation == 0 && flip == SDL_FLIP_NONE)
-        SDL_RenderCopyF(sdl::renderer(), texture, source, &target);
+        SDL_RenderCopyF(sdl::renderer(), texture, nullptr, &target);
     else
-        SDL_RenderCopyExF(sdl::renderer(), texture, source, &target, rotation, nullptr,
+        SDL_RenderCopyExF(sdl::renderer(), texture, nullptr, &target, rotation, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
 }
 
@@ -389,12 +388,12 @@ bool drawTurnedFrame(const sdl::SheetFrame& frame, const SDL_FRect& target, floa
 void drawSheetFrame(const sdl::SheetFrame& frame, const SDL_FRect& target, float alpha, float rotation) {
     SDL_FRect kept;
     if (rotation == 0 && target.w > 0 && target.h > 0 && keptPartTarget(frame, target, kept)) {
-        copyTexture(frame.texture, frame.opaque, nullptr, kept, alpha, 0);
+        copyTexture(frame.texture, frame.opaque, kept, alpha, 0);
         return;
     }
     if (rotation != 0 && target.w > 0 && target.h > 0 && drawTurnedFrame(frame, target, alpha, rotation)) return;
     if (SDL_Texture* whole = wholeFrame(frame)) {
-        copyTexture(whole, frame.opaque, nullptr, target, alpha, rotation);
+        copyTexture(whole, frame.opaque, target, alpha, rotation);
         return;
     }
     // Without a texture to draw into, the kept part where it lies in the frame.
@@ -402,7 +401,7 @@ void drawSheetFrame(const sdl::SheetFrame& frame, const SDL_FRect& target, float
     const SDL_FRect part{target.x + static_cast<float>(frame.place.x) * scaleX,
                          target.y + static_cast<float>(frame.place.y) * scaleY,
                          static_cast<float>(frame.place.w) * scaleX, static_cast<float>(frame.place.h) * scaleY};
-    copyTexture(frame.texture, frame.opaque, nullptr, part, alpha, rotation);
+    copyTexture(frame.texture, frame.opaque, part, alpha, rotation);
 }
 
 // ---- Placing pictures --------------------------------------------------------------------
@@ -449,7 +448,7 @@ void drawPicture(const DrawnObject& drawn, const std::string& path, const Letter
     if (place.frame)
         drawSheetFrame(*place.frame, place.target, drawn.alpha, drawn.rotation);
     else
-        copyTexture(place.picture->texture, place.picture->opaque, nullptr, place.target, drawn.alpha, drawn.rotation);
+        copyTexture(place.picture->texture, place.picture->opaque, place.target, drawn.alpha, drawn.rotation);
 }
 
 void drawObject(const DrawnObject& drawn, const Letterbox& box) {
