@@ -26,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/clock.h"
 #include "engine/console.h"
 #include "sdl_platform.h"
 
@@ -442,11 +443,16 @@ struct Sheet {
     // The frame thread's alone.
     int uploadedFrames = 0;
     bool askedAhead = false;
+    double askedAt = 0; // the clock's time of the ask ahead
     bool reported = false;
 };
 
 std::unordered_map<std::string, std::unique_ptr<Sheet>> g_sheets; // by file and frame size
 std::vector<Sheet*> g_sheetsAhead;                                 // asked for ahead, not yet handed over
+
+// An ask ahead holds for a second of the clock: a frame that comes later finds its
+// moment gone (a replay's waits or a cold start pass it by) and does not decode it.
+constexpr double kAheadMs = 1000;
 
 // What a frame holds of its rows while they come in.
 struct Cutting {
@@ -724,6 +730,7 @@ void askSheetAhead(const ImageSheet& asked) {
     Sheet* sheet = sheetFor(asked);
     if (!sheet || sheet->step != Step::Unasked || sheet->askedAhead) return;
     sheet->askedAhead = true;
+    sheet->askedAt = now();
     g_sheetsAhead.push_back(sheet);
 }
 
@@ -733,7 +740,10 @@ bool sheetForeseen(const ImageSheet& asked) {
 }
 
 void uploadDecoded(std::size_t bytes) {
-    for (Sheet* sheet : g_sheetsAhead) askSheet(*sheet);
+    for (Sheet* sheet : g_sheetsAhead) {
+        sheet->askedAhead = false;
+        if (now() - sheet->askedAt <= kAheadMs) askSheet(*sheet);
+    }
     g_sheetsAhead.clear();
     for (auto& [name, sheet] : g_sheets) {
         if (sheet->step == Step::Unasked || sheet->step == Step::Ready) continue;

@@ -52,7 +52,8 @@ struct SheetFrame {
 const SheetFrame& sheetFrameNow(const ImageSheet& sheet, int frame);
 // Hands the sheet to a decoder, unless its frames are decoded or on their way.
 void foreseeSheet(const ImageSheet& sheet);
-// Asks for the sheet to be handed to a decoder with the next frame prepared.
+// Asks for the sheet to be handed to a decoder with the next frame prepared, if that
+// frame comes within a second of the clock.
 void askSheetAhead(const ImageSheet& sheet);
 // The sheet is decoded for the current scale, on its way, or asked for ahead.
 bool sheetForeseen(const ImageSheet& sheet);

@@ -1,10 +1,11 @@
 // Sprite sheets held as their frames, told by the engine's counts and by pixels: a
 // sheet holds each frame cut down to what is not clear in it, two clear pixels to
 // spare; its frames are decoded a row of frames at a time once a sprite showing it
-// may be seen, or with the next frame after it was asked for ahead; a frame drawn
-// scaled, turned, faded or mirrored shows exactly what the whole frame shows drawn
-// as a picture of its own; the frames hold the pixels SDL_image decodes from the
-// file; and a damaged sheet is told once while what could be read is drawn.
+// may be seen, or with the next frame after it was asked for ahead, if that frame
+// comes within a second; a frame drawn scaled, turned, faded or mirrored shows
+// exactly what the whole frame shows drawn as a picture of its own; the frames hold
+// the pixels SDL_image decodes from the file; and a damaged sheet is told once while
+// what could be read is drawn.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -156,6 +157,15 @@ TEST_F(SheetFramesTest, FramesAreDecodedOnceASpriteMaySeeThemOrWithTheFrameAfter
     engine::prefetch(*aheadSheet);
     engine::prepareFrame();
     EXPECT_EQ(since(&engine::FrameCounts::decoded), 1) << "handed to a decoder with the frame, once";
+
+    auto lateSheet = engine::newImageSheet("img/parked.png", 10, 10, 24); // the same file, other frames
+    auto late = sprite(lateSheet, 1, 360, 640);
+    late->alpha = 0;
+    engine::prefetch(*lateSheet);
+    engine::advance(1001);
+    engine::prepareFrame();
+    EXPECT_EQ(since(&engine::FrameCounts::decoded), 1) << "a frame more than a second after the ask finds it gone";
+    EXPECT_FALSE(engine::isForeseen(*late));
 
     engine::TweenTo slide;
     slide.time = 1000, slide.x = 360.0f;

@@ -78,8 +78,10 @@ void prefetch(const DisplayObject& object);
 // A sprite sheet is held as its frames, each cut down to the pixels that are not
 // wholly clear, and decoded a row of frames at a time, top to bottom, so that its
 // first frames can be drawn long before its last are decoded. A sheet asked for
-// ahead goes to the decoders with the next frame prepared: a run that draws no frame
-// in between (a replay's waits) never shows it and decodes none of it.
+// ahead goes to the decoders with the next frame prepared, if that frame comes
+// within a second of the clock: a run whose next frame comes later (a replay's
+// waits, a start that skips the shell's frames) decodes none of it for the ask, and
+// a frame that shows it still has what it shows decoded.
 void prefetch(const ImageSheet& sheet);
 // Whether the object's picture is decoded or its words laid out for the current
 // scale, or either is on its way there (prefetched, foreseen by the look-ahead, or
