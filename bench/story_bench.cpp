@@ -14,9 +14,10 @@
 //                             worst frame of each screen's coming
 //   story-bench lines         every line of node 1: tap to line drawn, per line
 //   story-bench idle SECONDS  the window loop at line 1 of node 1 (needs a display)
-//   story-bench prints SCALE [NODE]  the shell as for shell, then the node (1) to its line 1:
-//                             a print of every frame presented, to tell that a
-//                             change to the drawing left every pixel as it was
+//   story-bench prints SCALE [NODE [LINE]]  the shell as for shell, then the node (1)
+//                             resumed at the line (1) until it stands: a print of
+//                             every frame presented, to tell that a change to the
+//                             drawing left every pixel as it was
 //   story-bench play SCALE    the same for node 1, every frame drawn: the peak memory
 //                             of real play, both paper sheets shown
 //   story-bench report [N]    all of the above but idle, fresh processes N times
@@ -86,12 +87,12 @@ constexpr double kToMenuMs = 17000, kMenuSettlesMs = 3000, kToLineMs = 3500;
 struct Game {
     fs::path documents;
 
-    Game(int node, bool headless, float scale) {
+    Game(int node, bool headless, float scale, int line = 1) {
         char folder[] = "/tmp/story-bench-XXXXXX";
         documents = mkdtemp(folder) ? fs::path(folder) : fs::temp_directory_path() / "story-bench";
         engine::files::writeWholeAtomic(documents / game::kRecordFile,
-                                        "[{\"langRu\":0},{\"music\":1},{\"sound\":1},{\"langEn\":1},{\"count\":1},{\"part\":" +
-                                            std::to_string(node) + "}]");
+                                        "[{\"langRu\":0},{\"music\":1},{\"sound\":1},{\"langEn\":1},{\"count\":" +
+                                            std::to_string(line) + "},{\"part\":" + std::to_string(node) + "}]");
         engine::files::setDocumentsDir(documents);
         engine::console::setSink([](const std::string&) {});
         engine::PlatformOptions platform;
@@ -253,8 +254,8 @@ void playThrough(Presented presented) {
     }
 }
 
-int prints(float scale, int node) {
-    Game game(node, true, scale);
+int prints(float scale, int node, int line) {
+    Game game(node, true, scale, line);
     playThrough([](double clock) {
         std::printf("frame %.0f %016llx\n", clock, static_cast<unsigned long long>(outputPrint()));
     });
@@ -338,7 +339,7 @@ double quantile(std::vector<double> values, double q) {
 }
 
 void row(const char* what, const std::vector<double>& values, const char* unit) {
-    std::printf("%-58s %9.2f %9.2f  %s  (%zu samples)\n", what, quantile(values, 0.5), quantile(values, 0.99), unit,
+    std::printf("%-66s %9.2f %9.2f  %s  (%zu samples)\n", what, quantile(values, 0.5), quantile(values, 0.99), unit,
                 values.size());
 }
 
@@ -354,7 +355,7 @@ int report(int rounds) {
         gather("shell 2", shellTwo);
         gather("lines", taps);
     }
-    std::printf("%-58s %9s %9s\n", "figure", "median", "p99");
+    std::printf("%-66s %9s %9s\n", "figure", "median", "p99");
     row("cold start to line 1 drawn (headless, fresh process)", cold["first_ms"], "ms");
     const auto megabytes = [](const std::vector<double>& kilobytes) {
         std::vector<double> mb;
@@ -394,9 +395,11 @@ int main(int argc, char** argv) {
     if (mode == "shell") return shell(argc > 2 ? std::strtof(argv[2], nullptr) : 1);
     if (mode == "lines") return lines();
     if (mode == "play") return play(argc > 2 ? std::strtof(argv[2], nullptr) : 1);
-    if (mode == "prints") return prints(argc > 2 ? std::strtof(argv[2], nullptr) : 1, argc > 3 ? std::atoi(argv[3]) : 1);
+    if (mode == "prints")
+        return prints(argc > 2 ? std::strtof(argv[2], nullptr) : 1, argc > 3 ? std::atoi(argv[3]) : 1,
+                      argc > 4 ? std::atoi(argv[4]) : 1);
     if (mode == "idle") return idle(argc > 2 ? std::strtod(argv[2], nullptr) : 10);
     if (mode == "report") return report(argc > 2 ? std::max(1, std::atoi(argv[2])) : 15);
-    std::fprintf(stderr, "usage: story-bench [first | all | node6 SCALE | shell SCALE | prints SCALE [NODE] | play SCALE | lines | idle SECONDS | report [N]]\n");
+    std::fprintf(stderr, "usage: story-bench [first | all | node6 SCALE | shell SCALE | prints SCALE [NODE [LINE]] | play SCALE | lines | idle SECONDS | report [N]]\n");
     return 2;
 }
