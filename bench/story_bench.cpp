@@ -267,7 +267,9 @@ int prints(float scale, int node, int line) {
 int play(float scale) {
     Game game(1, true, scale);
     playThrough([](double) {});
-    std::printf("play_peak_kb %ld\nscene %s\n", peakKilobytes(), engine::currentSceneName().c_str());
+    // What the sheets' frames hold, cut down to what they show, 4 bytes a pixel.
+    std::printf("play_peak_kb %ld\nplay_sheet_kb %ld\nscene %s\n", peakKilobytes(),
+                engine::frameCounts().sheetPixels * 4 / 1024, engine::currentSceneName().c_str());
     return 0;
 }
 
