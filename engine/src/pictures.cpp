@@ -1,7 +1,7 @@
 // Picture files: the variant for the display scale, one texture per file shared by
 // every picture that shows it, decoded on decoder threads and uploaded on the frame
 // thread in slices. A sprite sheet is held as its frames instead, each cut down to
-// what it shows, decoded a row of frames at a time.
+// what it shows, and handed over a row of frames at a time.
 //
 // A file is decoded once the stage pass finds that it may be seen (on screen now,
 // or on its way there) and never before. The decoders only turn files into pixels;
@@ -9,12 +9,9 @@
 // frame thread. A frame that needs a picture now waits for its decoder or decodes
 // it itself, so what is drawn never depends on how fast the decoders were.
 #include <SDL_image.h>
-#include <png.h>
 
 #include <algorithm>
 #include <atomic>
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <condition_variable>
 #include <deque>
@@ -145,17 +142,33 @@ bool convertsOnUpload(const SDL_Surface& pixels) {
            (pixels.format->BytesPerPixel == 3 || pixels.format->BytesPerPixel == 4);
 }
 
-// On a decoder thread or the frame thread; touches no SDL state but the file's own
-// surfaces (SDL keeps its error text per thread).
-void decode(File& file) {
-    SDL_Surface* pixels = IMG_Load(file.name.c_str());
-    std::string error = pixels ? "" : IMG_GetError();
+// The file's pixels as SDL_image decodes them; what is not plain 24- or 32-bit is
+// converted here, the rest on its way out (convertPixels). Null, with the reason,
+// when it will not load. Touches no SDL state but its own surfaces (SDL keeps its
+// error text per thread), so any thread may call it.
+SDL_Surface* decodePixels(const std::string& name, std::string& error) {
+    SDL_Surface* pixels = IMG_Load(name.c_str());
+    error = pixels ? "" : IMG_GetError();
     if (pixels && !convertsOnUpload(*pixels)) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(pixels);
         pixels = converted;
         if (!pixels) error = SDL_GetError();
     }
+    return pixels;
+}
+
+// A part of decoded pixels as 0xAARRGGBB, into `into` of `pitch` bytes a row.
+void convertPixels(const SDL_Surface& pixels, const SDL_Rect& part, void* into, int pitch) {
+    const Uint8* from = static_cast<const Uint8*>(pixels.pixels) + static_cast<std::size_t>(part.y) * pixels.pitch +
+                        static_cast<std::size_t>(part.x) * pixels.format->BytesPerPixel;
+    SDL_ConvertPixels(part.w, part.h, pixels.format->format, from, pixels.pitch, SDL_PIXELFORMAT_ARGB8888, into, pitch);
+}
+
+// On a decoder thread or the frame thread.
+void decode(File& file) {
+    std::string error;
+    SDL_Surface* pixels = decodePixels(file.name, error);
     bool opaque = false, empty = false;
     if (pixels) scanAlpha(*pixels, opaque, empty);
     // A picture without one visible pixel is never drawn: its pixels can go now.
@@ -277,8 +290,7 @@ std::size_t uploadSlice(File& file, std::size_t bytes) {
     } else {
         static std::vector<Uint8> staging; // one slice, kept between uploads
         staging.resize(rowBytes * static_cast<std::size_t>(rows));
-        SDL_ConvertPixels(pixels.w, rows, pixels.format->format, from, pixels.pitch, SDL_PIXELFORMAT_ARGB8888,
-                          staging.data(), static_cast<int>(rowBytes));
+        convertPixels(pixels, slice, staging.data(), static_cast<int>(rowBytes));
         SDL_UpdateTexture(file.shown.texture, &slice, staging.data(), static_cast<int>(rowBytes));
     }
     file.uploadedRows += rows;
@@ -297,126 +309,6 @@ File& fileFor(const fs::path& name) {
         slot->name = name.string();
     }
     return *slot;
-}
-
-// ---- Reading a file a row at a time -------------------------------------------------------
-
-// A plain PNG of 8-bit RGB or RGBA, not interlaced, without a gamma, colour profile
-// or transparency chunk, is read a row at a time, so that only a row of it is ever
-// held; its pixels are those SDL_image gives. Any other file is decoded whole by
-// SDL_image (and converted as a picture is) and its rows handed out from memory.
-struct RowReader {
-    int width = 0, height = 0;
-    std::string error; // set once reading has failed
-    ~RowReader() { close(); }
-    bool open(const std::string& name);
-    bool next(Uint32* argb); // the next row, as 0xAARRGGBB
-
-private:
-    std::FILE* file = nullptr;
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    int channels = 0;
-    std::vector<png_byte> bytes; // one row of the file
-    SDL_Surface* whole = nullptr;
-    int row = 0;
-    char failure[200] = {};
-    void close();
-    static void pngError(png_structp png, png_const_charp message);
-    static void pngWarning(png_structp, png_const_charp) {}
-    bool openPng();
-    bool readPng();
-};
-
-void RowReader::pngError(png_structp png, png_const_charp message) {
-    auto* reader = static_cast<RowReader*>(png_get_error_ptr(png));
-    std::snprintf(reader->failure, sizeof reader->failure, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void RowReader::close() {
-    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    png = nullptr, info = nullptr;
-    if (file) std::fclose(file);
-    file = nullptr;
-    if (whole) SDL_FreeSurface(whole);
-    whole = nullptr;
-}
-
-// Nothing with a destructor lives in the two functions that libpng may jump out of.
-bool RowReader::openPng() {
-    png_byte signature[8];
-    if (std::fread(signature, 1, 8, file) != 8 || png_sig_cmp(signature, 0, 8) != 0) return false;
-    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &RowReader::pngError, &RowReader::pngWarning);
-    if (!png) return false;
-    info = png_create_info_struct(png);
-    if (!info) return false;
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, file);
-    png_set_sig_bytes(png, 8);
-    png_read_info(png, info);
-    const int type = png_get_color_type(png, info);
-    if (png_get_bit_depth(png, info) != 8 || (type != PNG_COLOR_TYPE_RGB && type != PNG_COLOR_TYPE_RGB_ALPHA) ||
-        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE || png_get_valid(png, info, PNG_INFO_tRNS) ||
-        png_get_valid(png, info, PNG_INFO_gAMA) || png_get_valid(png, info, PNG_INFO_iCCP) ||
-        png_get_valid(png, info, PNG_INFO_sRGB))
-        return false;
-    width = static_cast<int>(png_get_image_width(png, info));
-    height = static_cast<int>(png_get_image_height(png, info));
-    channels = type == PNG_COLOR_TYPE_RGB ? 3 : 4;
-    return width > 0 && height > 0;
-}
-
-bool RowReader::readPng() {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_read_row(png, bytes.data(), nullptr);
-    return true;
-}
-
-bool RowReader::open(const std::string& name) {
-    file = std::fopen(name.c_str(), "rb");
-    if (file && openPng()) {
-        bytes.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels));
-        return true;
-    }
-    close();
-    // Everything else as a picture is decoded: whole, in 32-bit pixels.
-    whole = IMG_Load(name.c_str());
-    if (!whole) {
-        error = IMG_GetError();
-        return false;
-    }
-    if (whole->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(whole, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(whole);
-        whole = converted;
-        if (!whole) {
-            error = SDL_GetError();
-            return false;
-        }
-    }
-    width = whole->w, height = whole->h;
-    return true;
-}
-
-bool RowReader::next(Uint32* argb) {
-    if (row >= height || !error.empty()) return false;
-    if (whole) {
-        std::memcpy(argb, static_cast<const Uint8*>(whole->pixels) + static_cast<std::size_t>(row) * whole->pitch,
-                    static_cast<std::size_t>(width) * 4);
-    } else {
-        if (!readPng()) {
-            error = failure[0] ? failure : "unreadable PNG row";
-            return false;
-        }
-        const png_byte* from = bytes.data();
-        for (int x = 0; x < width; ++x, from += channels) {
-            const Uint32 alpha = channels == 4 ? from[3] : 0xFF;
-            argb[x] = alpha << 24 | Uint32{from[0]} << 16 | Uint32{from[1]} << 8 | from[2];
-        }
-    }
-    ++row;
-    return true;
 }
 
 // ---- Sprite sheets, frame by frame ----------------------------------------------------------
@@ -454,30 +346,41 @@ std::vector<Sheet*> g_sheetsAhead;                                 // asked for 
 // moment gone (a replay's waits or a cold start pass it by) and does not decode it.
 constexpr double kAheadMs = 1000;
 
-// What a frame holds of its rows while they come in.
-struct Cutting {
-    int firstRow = -1, lastRow = -1, left = 0, right = -1; // what is not clear, in the frame
-    bool opaque = true;
-    std::vector<Uint32> rows; // from the first row not all clear on, the frame's width each
-};
-
-// The frame as cut from its rows: what is not clear and the margin around it.
-Frame cutFrame(const Cutting& cut, int width, int height) {
+// The frame lying in `cell` of the decoded sheet, cut down to what is not clear and
+// the margin around it. Only a format with alpha has clear pixels: a pixel is clear
+// when all its bits are naught, which is 0x00000000 converted, and opaque when its
+// alpha is whole.
+Frame cutFrame(const SDL_Surface& pixels, const SDL_Rect& cell) {
     Frame frame;
-    frame.shown.width = width, frame.shown.height = height;
-    frame.shown.opaque = cut.opaque && cut.firstRow == 0 && height > 0 && width > 0;
-    if (cut.right < 0) return frame; // clear all over: nothing to draw
-    const int left = std::max(0, cut.left - kClearMargin), right = std::min(width - 1, cut.right + kClearMargin);
-    const int top = std::max(0, cut.firstRow - kClearMargin), bottom = std::min(height - 1, cut.lastRow + kClearMargin);
+    frame.shown.width = cell.w, frame.shown.height = cell.h;
+    const Uint32 mask = pixels.format->Amask;
+    int left = 0, right = cell.w - 1, top = 0, bottom = cell.h - 1;
+    bool opaque = true;
+    if (mask != 0 && pixels.format->BytesPerPixel == 4) {
+        left = cell.w, right = -1, top = -1, bottom = -1;
+        for (int y = 0; y < cell.h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels.pixels) +
+                                                              static_cast<std::size_t>(cell.y + y) * pixels.pitch) +
+                              cell.x;
+            for (int x = 0; x < cell.w; ++x) {
+                opaque = opaque && (row[x] & mask) == mask;
+                if (row[x] == 0) continue;
+                left = std::min(left, x), right = std::max(right, x);
+                if (top < 0) top = y;
+                bottom = y;
+            }
+        }
+    }
+    frame.shown.opaque = opaque && cell.w > 0 && cell.h > 0;
+    if (right < 0 || bottom < 0) return frame; // clear all over: nothing to draw
+    left = std::max(0, left - kClearMargin), right = std::min(cell.w - 1, right + kClearMargin);
+    top = std::max(0, top - kClearMargin), bottom = std::min(cell.h - 1, bottom + kClearMargin);
     frame.shown.place = {left, top, right - left + 1, bottom - top + 1};
     frame.pixels = SDL_CreateRGBSurfaceWithFormat(0, frame.shown.place.w, frame.shown.place.h, 32,
                                                   SDL_PIXELFORMAT_ARGB8888);
-    if (!frame.pixels) return frame;
-    for (int y = cut.firstRow; y <= cut.lastRow; ++y) {
-        const Uint32* from = cut.rows.data() + static_cast<std::size_t>(y - cut.firstRow) * width + left;
-        auto* to = static_cast<Uint8*>(frame.pixels->pixels) + static_cast<std::size_t>(y - top) * frame.pixels->pitch;
-        std::memcpy(to, from, static_cast<std::size_t>(frame.shown.place.w) * 4);
-    }
+    if (frame.pixels)
+        convertPixels(pixels, {cell.x + left, cell.y + top, frame.shown.place.w, frame.shown.place.h},
+                      frame.pixels->pixels, frame.pixels->pitch);
     return frame;
 }
 
@@ -493,51 +396,32 @@ bool publishFrames(Sheet& sheet, std::vector<Frame>& frames, int upTo, std::stri
     return !g_decoders.stopping;
 }
 
-// On a decoder thread: the rows of frames top to bottom, each frame cut and handed
-// over as soon as its row of frames is read; a frame the file does not reach is clear.
+// On a decoder thread: the file decoded whole, as a picture is, then cut a row of
+// frames at a time, top to bottom, each row handed over as soon as it is cut; the
+// whole picture goes once the last row is cut. A frame the file does not reach is
+// clear.
 void decodeSheet(Sheet& sheet) {
-    RowReader reader;
     std::vector<Frame> done;
-    if (!reader.open(sheet.name)) {
-        publishFrames(sheet, done, sheet.frameCount, reader.error.empty() ? "unreadable" : reader.error);
+    std::string error;
+    SDL_Surface* pixels = decodePixels(sheet.name, error);
+    if (!pixels) {
+        publishFrames(sheet, done, sheet.frameCount, error.empty() ? "unreadable" : error);
         return;
     }
-    const int width = reader.width, height = reader.height;
+    const int width = pixels->w, height = pixels->h;
     const int columns = std::max(1, width / sheet.frameWidth);
-    std::vector<Uint32> row(static_cast<std::size_t>(width));
-    std::vector<Cutting> cutting(static_cast<std::size_t>(columns));
     for (int first = 0; first < sheet.frameCount; first += columns) {
         const int top = first / columns * sheet.frameHeight;
         const int rows = std::clamp(height - top, 0, sheet.frameHeight);
         const int count = std::min(columns, sheet.frameCount - first);
-        for (Cutting& cut : cutting) cut = Cutting{};
-        for (int y = 0; y < rows; ++y) {
-            if (!reader.next(row.data())) break;
-            for (int column = 0; column < count; ++column) {
-                Cutting& cut = cutting[static_cast<std::size_t>(column)];
-                const int x0 = column * sheet.frameWidth, cells = std::clamp(width - x0, 0, sheet.frameWidth);
-                const Uint32* pixels = row.data() + x0;
-                int left = cells, right = -1;
-                for (int x = 0; x < cells; ++x) {
-                    cut.opaque = cut.opaque && (pixels[x] >> 24) == 0xFF;
-                    if (pixels[x] != 0) left = std::min(left, x), right = x;
-                }
-                if (right >= 0) {
-                    if (cut.firstRow < 0) cut.firstRow = y, cut.left = left;
-                    cut.lastRow = y;
-                    cut.left = std::min(cut.left, left), cut.right = std::max(cut.right, right);
-                }
-                if (cut.firstRow >= 0) cut.rows.insert(cut.rows.end(), pixels, pixels + cells);
-            }
-        }
-        if (!reader.error.empty()) break;
         for (int column = 0; column < count; ++column) {
             const int x0 = column * sheet.frameWidth, cells = std::clamp(width - x0, 0, sheet.frameWidth);
-            done.push_back(cutFrame(cutting[static_cast<std::size_t>(column)], cells, rows));
+            done.push_back(cutFrame(*pixels, {x0, top, cells, rows}));
         }
-        if (!publishFrames(sheet, done, first + count, "")) return;
+        if (first + count >= sheet.frameCount) SDL_FreeSurface(pixels), pixels = nullptr;
+        if (!publishFrames(sheet, done, first + count, "")) break;
     }
-    if (sheet.step != Step::Decoded) publishFrames(sheet, done, sheet.frameCount, reader.error);
+    if (pixels) SDL_FreeSurface(pixels);
 }
 
 void markDecoding(const Job& job) {

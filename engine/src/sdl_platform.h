@@ -47,8 +47,9 @@ struct SheetFrame {
     SDL_Rect place{};               // where the texture lies in the frame, in the file's pixels
     int width = 0, height = 0;      // the frame's own size in the file's pixels
 };
-// The frame (1-based) as it is to be drawn now. A sheet is decoded a row of frames at
-// a time, in order; a frame not yet there waits only for the row of frames it lies in.
+// The frame (1-based) as it is to be drawn now. A sheet is decoded whole, then cut and
+// handed over a row of frames at a time, in order; a frame not yet there waits for
+// the decoding and for the row of frames it lies in, not for the rows after it.
 const SheetFrame& sheetFrameNow(const ImageSheet& sheet, int frame);
 // Hands the sheet to a decoder, unless its frames are decoded or on their way.
 void foreseeSheet(const ImageSheet& sheet);

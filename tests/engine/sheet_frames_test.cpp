@@ -1,11 +1,11 @@
 // Sprite sheets held as their frames, told by the engine's counts and by pixels: a
 // sheet holds each frame cut down to what is not clear in it, two clear pixels to
-// spare; its frames are decoded a row of frames at a time once a sprite showing it
-// may be seen, or with the next frame after it was asked for ahead, if that frame
+// spare; its file is decoded and cut, a row of frames at a time, once a sprite
+// showing it may be seen, or with the next frame after it was asked for ahead, if that frame
 // comes within a second; a frame drawn scaled, turned, faded or mirrored shows
 // exactly what the whole frame shows drawn as a picture of its own; the frames hold
-// the pixels SDL_image decodes from the file; and a damaged sheet is told once while
-// what could be read is drawn.
+// the pixels SDL_image decodes from the file; and a damaged sheet is told once and
+// draws nothing.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -247,8 +247,7 @@ TEST_F(SheetFramesTest, AScaledTurnedFadedOrMirroredFrameShowsWhatTheWholeFrameS
 // ---- The pixels of the file ---------------------------------------------------------------
 
 // Opaque frames drawn as they are over black show the pixels SDL_image decodes from
-// the file, whichever way the sheet is read: a plain PNG a row at a time, a PNG
-// without alpha, or a JPEG decoded whole.
+// the file, converted as a picture's are: a PNG with alpha, one without, a JPEG.
 TEST_F(SheetFramesTest, FramesHoldThePixelsSdlImageDecodes) {
     const char* files[] = {"img/rgba.png", "img/rgb.png", "img/photo.jpg"};
     for (const char* name : files) {
@@ -288,10 +287,10 @@ TEST_F(SheetFramesTest, FramesHoldThePixelsSdlImageDecodes) {
 
 // ---- Damaged sheets -----------------------------------------------------------------------
 
-// A sheet cut off in the middle of its file: the rows of frames read before the
-// damage are drawn, the rest are clear, and the damage is told once.
-TEST_F(SheetFramesTest, ADamagedSheetIsToldOnceAndWhatCouldBeReadIsDrawn) {
-    // Noise, which does not compress: the file's bytes come in the order of its rows.
+// A sheet cut off in the middle of its file, and a file that is no picture at all:
+// each is told once and draws nothing, and the whole sheet beside them is drawn.
+TEST_F(SheetFramesTest, ADamagedSheetIsToldOnceAndDrawsNothing) {
+    // Noise, which does not compress: cut at two thirds, the file ends among its pixels.
     SDL_Surface* sheet = clearSheet(40, 40, 1, 8);
     std::mt19937 random(7);
     for (int y = 0; y < sheet->h; ++y)
@@ -308,10 +307,11 @@ TEST_F(SheetFramesTest, ADamagedSheetIsToldOnceAndWhatCouldBeReadIsDrawn) {
     auto first = sprite(cut, 1, 100, 100);
     auto last = sprite(cut, 8, 200, 100);
     auto noise = sprite(engine::newImageSheet("img/noise.png", 40, 40, 8), 1, 300, 100);
+    auto whole = sprite(engine::newImageSheet("img/whole.png", 40, 40, 8), 8, 400, 100);
     const engine::FrameCounts before = engine::frameCounts();
     engine::drawFrame();
     engine::drawFrame();
-    EXPECT_EQ(engine::frameCounts().copied - before.copied, 2) << "the first frame, twice; the last is lost";
+    EXPECT_EQ(engine::frameCounts().copied - before.copied, 2) << "the whole sheet's frame, twice; nothing of the others";
     EXPECT_EQ(engine::frameCounts().blended - before.blended, 0);
     const auto told = [this](const std::string& opening) {
         return std::count_if(console.begin(), console.end(),
@@ -319,6 +319,7 @@ TEST_F(SheetFramesTest, ADamagedSheetIsToldOnceAndWhatCouldBeReadIsDrawn) {
     };
     EXPECT_EQ(told("bad picture: img/cut.png ("), 1) << testing::PrintToString(console);
     EXPECT_EQ(told("bad picture: img/noise.png ("), 1) << testing::PrintToString(console);
+    EXPECT_EQ(told("bad picture: img/whole.png"), 0) << testing::PrintToString(console);
 }
 
 } // namespace

@@ -76,8 +76,9 @@ void prepareFrame();
 // is still decoded once it may first be seen, and not before.
 void prefetch(const DisplayObject& object);
 // A sprite sheet is held as its frames, each cut down to the pixels that are not
-// wholly clear, and decoded a row of frames at a time, top to bottom, so that its
-// first frames can be drawn long before its last are decoded. A sheet asked for
+// wholly clear: a decoder decodes the file whole, cuts it a row of frames at a
+// time, top to bottom, handing each row over as it is cut, and lets the whole
+// picture go once its last row is cut. A sheet asked for
 // ahead goes to the decoders with the next frame prepared, if that frame comes
 // within a second of the clock: a run whose next frame comes later (a replay's
 // waits, a start that skips the shell's frames) decodes none of it for the ask, and
