@@ -57,20 +57,21 @@ struct OpenEye : engine::Scene {
         engine::after(1250, weak_from_this(), [this] { stampAppears(); });
     }
 
+    // The stamp's only way on is the menu, where the full sheet unfolds: its frames
+    // are decoded while the player looks at the stamp, so the unfold finds them ready.
     void stampAppears() {
         Tween(150).toAlpha(1).on(stamp);
         Tween(500).toSize(161, 181).on(stamp);
+        backdrop().askForFullSheet();
     }
 
     // ---- Handlers -------------------------------------------------------------
     // The stamp reacts once: further taps while it fades out are ignored, so the
-    // menu is entered once and the full sheet unfolds once. Its first frames are
-    // decoded in the quarter second before it shows.
+    // menu is entered once and the full sheet unfolds once.
     void onPlayBtn() {
         if (stampTapped) return;
         stampTapped = true;
         clickRule(copy.record, click);
-        backdrop().askForFullSheet();
         Tween(800).toAlpha(0).on(stamp);
         engine::after(100, weak_from_this(), [this] { backParam(); });
     }

@@ -4,6 +4,8 @@
 
 #include "engine/audio.h"
 #include "engine/clock.h"
+#include "engine/display.h"
+#include "engine/platform.h"
 #include "engine/scene.h"
 #include "support/harness.h"
 
@@ -76,6 +78,21 @@ TEST(TitleScreen, TheStampAppearsAt7250AndTakesNoTapBefore) {
     EXPECT_FLOAT_EQ(stamp->x, 360);
     EXPECT_FLOAT_EQ(stamp->y, 620);
     EXPECT_EQ(game.clicks(), 0);
+    EXPECT_EQ(game.scene(), "scenes.openEye");
+}
+
+// The stamp leads only to the menu, where the full sheet unfolds: the sheet is
+// asked for as the stamp appears, with no tap needed.
+TEST(TitleScreen, AsksForTheFullSheetAsTheStampAppears) {
+    GameHarness game;
+    game.restartPlatform(); // no sheet decoded by an earlier test
+    game.reachTitle();
+    engine::Sprite paper;
+    paper.sheet = engine::newImageSheet(kFullSheet, 360, 540, 25);
+    game.wait(7249);
+    EXPECT_FALSE(engine::isForeseen(paper)) << "before the stamp appears";
+    game.wait(1);
+    EXPECT_TRUE(engine::isForeseen(paper)) << "as it appears";
     EXPECT_EQ(game.scene(), "scenes.openEye");
 }
 
