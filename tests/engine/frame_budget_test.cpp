@@ -52,25 +52,15 @@ void writePattern(const fs::path& file, int width, int height) {
     SDL_FreeSurface(surface);
 }
 
-class FrameBudgetTest : public HeadlessPlatformTest {
+class FrameBudgetTest : public HeadlessStageTest {
 protected:
-    FrameBudgetTest() : HeadlessPlatformTest("crossroads-frame-budget") {}
+    FrameBudgetTest() : HeadlessStageTest("crossroads-frame-budget") {}
 
     void SetUp() override {
-        HeadlessPlatformTest::SetUp();
-        engine::setDisplayScale(1);
-        engine::resetScenes();
-        engine::resetStage();
-        engine::resetClock();
+        HeadlessStageTest::SetUp();
         writePicture(dir / "img/opaque.png", 8, 8, 255);
         writePicture(dir / "img/glass.png", 8, 8, 128);
         writePicture(dir / "img/clear.png", 8, 8, 0);
-    }
-    void TearDown() override {
-        engine::resetScenes();
-        engine::resetStage();
-        engine::resetClock();
-        HeadlessPlatformTest::TearDown();
     }
 
     static std::shared_ptr<engine::Image> picture(const std::string& path, float x, float y, float alpha = 1) {

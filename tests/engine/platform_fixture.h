@@ -13,8 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/clock.h"
 #include "engine/console.h"
+#include "engine/display.h"
 #include "engine/platform.h"
+#include "engine/scene.h"
 
 class HeadlessPlatformTest : public ::testing::Test {
 protected:
@@ -57,4 +60,28 @@ protected:
 
 private:
     std::string folderName;
+};
+
+// The same, with an empty stage, no scene and the clock at 0 at display scale 1 for
+// every test, and left so for the next: for the suites that draw.
+class HeadlessStageTest : public HeadlessPlatformTest {
+protected:
+    using HeadlessPlatformTest::HeadlessPlatformTest;
+
+    void SetUp() override {
+        HeadlessPlatformTest::SetUp();
+        engine::setDisplayScale(1);
+        clearStage();
+    }
+    void TearDown() override {
+        clearStage();
+        HeadlessPlatformTest::TearDown();
+    }
+
+private:
+    static void clearStage() {
+        engine::resetScenes();
+        engine::resetStage();
+        engine::resetClock();
+    }
 };

@@ -106,21 +106,9 @@ std::vector<InkLine> inkLines(const Shot& shot) {
     return merged;
 }
 
-class RenderTest : public HeadlessPlatformTest {
+class RenderTest : public HeadlessStageTest {
 protected:
-    RenderTest() : HeadlessPlatformTest("crossroads-render-assets") {}
-
-    void SetUp() override {
-        HeadlessPlatformTest::SetUp();
-        engine::setDisplayScale(1);
-        engine::resetStage();
-        engine::resetClock();
-    }
-
-    void TearDown() override {
-        engine::resetStage();
-        HeadlessPlatformTest::TearDown();
-    }
+    RenderTest() : HeadlessStageTest("crossroads-render-assets") {}
 };
 
 // ---- Texts ------------------------------------------------------------------------------
@@ -393,13 +381,28 @@ TEST_F(RenderTest, ScreenshotIsTheDesignSpaceAtScaleOne) {
 
 // ---- Letterbox ------------------------------------------------------------------------------
 
+// An output pixel of a window of the given size, and the design point it lands on
+// (none in the bands).
+struct OutputPoint {
+    int width, height;
+    float outputX, outputY;
+    std::optional<engine::DesignPoint> design;
+};
+
+template <std::size_t N> void expectDesignPoints(const OutputPoint (&cases)[N]) {
+    for (const OutputPoint& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.outputX) +
+                     "," + std::to_string(c.outputY));
+        auto point = engine::designPointAt(engine::letterboxFor(c.width, c.height), c.outputX, c.outputY);
+        ASSERT_EQ(point.has_value(), c.design.has_value());
+        if (!point) continue;
+        EXPECT_NEAR(point->x, c.design->x, 0.01f);
+        EXPECT_NEAR(point->y, c.design->y, 0.01f);
+    }
+}
+
 TEST(Letterbox, OutputPixelsMapToDesignPointsOrToTheBands) {
-    struct Case {
-        int width, height;
-        float outputX, outputY;
-        std::optional<engine::DesignPoint> design;
-    };
-    const Case cases[] = {
+    const OutputPoint cases[] = {
         {720, 1280, 0, 0, engine::DesignPoint{0, 0}},
         {720, 1280, 719.5f, 1279.5f, engine::DesignPoint{719.5f, 1279.5f}},
         {540, 960, 270, 480, engine::DesignPoint{360, 640}},       // the default window, scale 0.75
@@ -412,15 +415,7 @@ TEST(Letterbox, OutputPixelsMapToDesignPointsOrToTheBands) {
         {1080, 1080, 540, 540, engine::DesignPoint{360, 640}},    // square: scale 0.84375
         {1080, 1080, 236, 540, std::nullopt},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.outputX) +
-                     "," + std::to_string(c.outputY));
-        auto point = engine::designPointAt(engine::letterboxFor(c.width, c.height), c.outputX, c.outputY);
-        ASSERT_EQ(point.has_value(), c.design.has_value());
-        if (!point) continue;
-        EXPECT_NEAR(point->x, c.design->x, 0.01f);
-        EXPECT_NEAR(point->y, c.design->y, 0.01f);
-    }
+    expectDesignPoints(cases);
 }
 
 TEST(Letterbox, DesignSpaceIsCentredAndScaledEvenly) {
@@ -560,12 +555,7 @@ TEST_F(OwnContentTest, DesignSizeShapesTheScreenshotAndTheLetterbox) {
     ASSERT_EQ(shot.height, 480);
     expectColour(shot, 350, 470, kRed, "the visible quarter of the far corner picture");
 
-    struct Case {
-        int width, height;
-        float outputX, outputY;
-        std::optional<engine::DesignPoint> design;
-    };
-    const Case cases[] = {
+    const OutputPoint cases[] = {
         {360, 480, 359.5f, 479.5f, engine::DesignPoint{359.5f, 479.5f}},
         {720, 1280, 360, 640, engine::DesignPoint{180, 240}},  // scale 2, bands of 160 px above and below
         {720, 1280, 360, 159, std::nullopt},
@@ -573,15 +563,7 @@ TEST_F(OwnContentTest, DesignSizeShapesTheScreenshotAndTheLetterbox) {
         {1080, 480, 360, 240, engine::DesignPoint{0, 240}},    // wide: bands of 360 px left and right
         {1080, 480, 721, 240, std::nullopt},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.outputX) +
-                     "," + std::to_string(c.outputY));
-        auto point = engine::designPointAt(engine::letterboxFor(c.width, c.height), c.outputX, c.outputY);
-        ASSERT_EQ(point.has_value(), c.design.has_value());
-        if (!point) continue;
-        EXPECT_NEAR(point->x, c.design->x, 0.01f);
-        EXPECT_NEAR(point->y, c.design->y, 0.01f);
-    }
+    expectDesignPoints(cases);
 }
 
 } // namespace

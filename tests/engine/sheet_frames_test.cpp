@@ -64,23 +64,13 @@ void saveCell(SDL_Surface* sheet, SDL_Rect cell, const fs::path& file) {
     SDL_FreeSurface(part);
 }
 
-class SheetFramesTest : public HeadlessPlatformTest {
+class SheetFramesTest : public HeadlessStageTest {
 protected:
-    SheetFramesTest() : HeadlessPlatformTest("crossroads-sheet-frames") {}
+    SheetFramesTest() : HeadlessStageTest("crossroads-sheet-frames") {}
 
     void SetUp() override {
-        HeadlessPlatformTest::SetUp();
-        engine::setDisplayScale(1);
-        engine::resetScenes();
-        engine::resetStage();
-        engine::resetClock();
+        HeadlessStageTest::SetUp();
         start = engine::frameCounts();
-    }
-    void TearDown() override {
-        engine::resetScenes();
-        engine::resetStage();
-        engine::resetClock();
-        HeadlessPlatformTest::TearDown();
     }
 
     static std::shared_ptr<engine::Sprite> sprite(const std::shared_ptr<const engine::ImageSheet>& sheet, int frame,
