@@ -45,7 +45,7 @@ void pattern(SDL_Surface* sheet, SDL_Rect rect, bool opaque) {
         for (int x = 0; x < rect.w; ++x)
             fill(sheet, {rect.x + x, rect.y + y, 1, 1}, static_cast<Uint8>(x * 37 + y * 11),
                  static_cast<Uint8>(y * 29 + 40), static_cast<Uint8>((x + y) % 3 * 100),
-                 opaque ? 255 : static_cast<Uint8>(60 + (x * 7 + y * 13) % 196));
+                 static_cast<Uint8>(opaque ? 255 : 60 + (x * 7 + y * 13) % 196));
 }
 
 void save(SDL_Surface* surface, const fs::path& file) {
