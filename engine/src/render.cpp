@@ -125,16 +125,25 @@ bool sameSampling(int cells, int drawn, int at, int size, int& drawnAt, int& dra
     return true;
 }
 
+// The whole output pixels the renderer takes for a target, cutting off the fraction.
+SDL_Rect wholePixels(const SDL_FRect& target) {
+    return {static_cast<int>(target.x), static_cast<int>(target.y), static_cast<int>(target.w),
+            static_cast<int>(target.h)};
+}
+
+// Where the kept part lies in the frame drawn over `whole`, relative to its top-left
+// corner, sampled as the whole frame samples it; false when it cannot be.
+bool keptPartIn(const sdl::SheetFrame& frame, const SDL_Rect& whole, SDL_Rect& part) {
+    return sameSampling(frame.width, whole.w, frame.place.x, frame.place.w, part.x, part.w) &&
+           sameSampling(frame.height, whole.h, frame.place.y, frame.place.h, part.y, part.h);
+}
+
 // Where the kept part of an unturned, unmirrored frame lands so that every output
 // pixel is what the whole frame would draw there; false when no such place exists.
-// The renderer takes whole pixels of the target, cutting off the fraction.
 bool keptPartTarget(const sdl::SheetFrame& frame, const SDL_FRect& target, SDL_FRect& kept) {
-    const SDL_Rect whole{static_cast<int>(target.x), static_cast<int>(target.y), static_cast<int>(target.w),
-                         static_cast<int>(target.h)};
+    const SDL_Rect whole = wholePixels(target);
     SDL_Rect part{};
-    if (!sameSampling(frame.width, whole.w, frame.place.x, frame.place.w, part.x, part.w) ||
-        !sameSampling(frame.height, whole.h, frame.place.y, frame.place.h, part.y, part.h))
-        return false;
+    if (!keptPartIn(frame, whole, part)) return false;
     part.x += whole.x, part.y += whole.y;
     const bool scaled = whole.w != frame.width || whole.h != frame.height;
     if (scaled && !(scaledWhole(whole) && scaledWhole(part))) return false;
@@ -292,7 +301,7 @@ void turnKeptPart(const SDL_Surface& kept, SDL_Point at, SDL_Point size, const T
         return static_cast<const Uint8*>(kept.pixels) + static_cast<std::ptrdiff_t>(y) * kept.pitch + x * 4;
     };
     for (int y = part.y; y < part.y + part.h; ++y) {
-        const double fromX = box.rect.x + 0 + 0.5 - centre.x, fromY = box.rect.y + y + 0.5 - centre.y;
+        const double fromX = box.rect.x + 0.5 - centre.x, fromY = box.rect.y + y + 0.5 - centre.y;
         int sx = static_cast<int>((cosine * fromX - sine * fromY) + centreX - kHalf);
         int sy = static_cast<int>((sine * fromX + cosine * fromY) + centreY - kHalf);
         sx += part.x * cosine, sy += part.x * sine;
@@ -316,13 +325,9 @@ void turnKeptPart(const SDL_Surface& kept, SDL_Point at, SDL_Point size, const T
 bool drawTurnedFrame(const sdl::SheetFrame& frame, const SDL_FRect& target, float alpha, float rotation) {
     const double angle = rotation;
     if (!softwareRenderer() || static_cast<int>(angle / 90) == angle / 90) return false; // square turns go another way
-    const SDL_Rect whole{static_cast<int>(target.x), static_cast<int>(target.y), static_cast<int>(target.w),
-                         static_cast<int>(target.h)};
+    const SDL_Rect whole = wholePixels(target);
     SDL_Rect kept{};
-    if (whole.w <= 0 || whole.h <= 0 ||
-        !sameSampling(frame.width, whole.w, frame.place.x, frame.place.w, kept.x, kept.w) ||
-        !sameSampling(frame.height, whole.h, frame.place.y, frame.place.h, kept.y, kept.h))
-        return false;
+    if (whole.w <= 0 || whole.h <= 0 || !keptPartIn(frame, whole, kept)) return false;
     TurnedFrame& turned = g_turned;
     const SDL_FPoint centre{target.w / 2.0f, target.h / 2.0f};
     const bool same = turned.texture && turned.frame == &frame && turned.from == frame.texture &&
@@ -883,9 +888,6 @@ void drawStage(const Letterbox& box) {
     // Objects parked outside the design space must not show in the bands.
     const SDL_Rect designSpace = designSpaceOf(box);
     SDL_RenderSetClipRect(output, &designSpace);
-    // Everything this frame shows goes to the decoders first, so that its pictures
-    // decode side by side while the first of them is awaited.
-    foreseeStage();
     forEachDrawn([&box](const DrawnObject& drawn) { drawObject(drawn, box); });
     SDL_RenderSetClipRect(output, nullptr);
     endTextFrame();
@@ -993,6 +995,9 @@ bool screenshot(const std::filesystem::path& png) {
         SDL_CreateRGBSurfaceWithFormat(0, design.width, design.height, 32, SDL_PIXELFORMAT_ARGB8888);
     bool done = g_screenshotTarget && shot && SDL_SetRenderTarget(output, g_screenshotTarget) == 0;
     if (done) {
+        // Everything the shot shows goes to the decoders first, so that its pictures
+        // decode side by side while the first of them is awaited.
+        foreseeStage();
         sdl::drawStage(Letterbox{});
         done = SDL_RenderReadPixels(output, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
         SDL_SetRenderTarget(output, nullptr);
