@@ -14,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -338,7 +339,15 @@ struct Sheet {
     bool reported = false;
 };
 
-std::unordered_map<std::string, std::unique_ptr<Sheet>> g_sheets; // by file and frame size
+// A sheet is one file cut into frames of one size: the same file cut otherwise is
+// another sheet.
+struct SheetKey {
+    const File* file = nullptr;
+    int frameWidth = 0, frameHeight = 0, frameCount = 0; // in the file's pixels
+    auto operator<=>(const SheetKey&) const = default;
+};
+
+std::map<SheetKey, std::unique_ptr<Sheet>> g_sheets; // looked up with every draw of a sprite: no key is built
 std::vector<Sheet*> g_sheetsAhead;                                 // asked for ahead, not yet handed over
 
 // An ask ahead holds for a second of the clock: a frame that comes later finds its
@@ -527,8 +536,7 @@ Sheet* sheetFor(const ImageSheet& asked) {
     const int factor = picture.file->shown.factor;
     const int width = asked.frameWidth * factor, height = asked.frameHeight * factor;
     if (width <= 0 || height <= 0 || asked.frameCount <= 0) return nullptr;
-    auto& slot = g_sheets[picture.file->name + "|" + std::to_string(width) + "x" + std::to_string(height) + "x" +
-                          std::to_string(asked.frameCount)];
+    auto& slot = g_sheets[SheetKey{picture.file, width, height, asked.frameCount}];
     if (!slot) {
         slot = std::make_unique<Sheet>();
         slot->name = picture.file->name;
