@@ -374,13 +374,19 @@ void release(TextPicture& picture) {
     picture.built = false;
 }
 
+// Whether the picture shows this very text, its words and its style, at that scale.
+bool showsText(const TextPicture& picture, const Text& text, const std::weak_ptr<const DisplayObject>& owner,
+               float scale) {
+    return sameOwner(picture.owner, owner) && picture.scale == scale && picture.words == text.words &&
+           sameStyle(picture.style, text.style);
+}
+
 // The picture of the text at that scale: the one it has when it still shows these
 // words, else a fresh one, not yet built.
 TextPicture& pictureFor(const Text& text, float scale) {
     std::weak_ptr<const DisplayObject> owner = text.weak_from_this();
     TextPicture& picture = g_texts[&text]; // a new node only the first time a text is shown
-    if (!sameOwner(picture.owner, owner) || picture.scale != scale || picture.words != text.words ||
-        !sameStyle(picture.style, text.style)) {
+    if (!showsText(picture, text, owner, scale)) {
         release(picture);
         picture.owner = owner;
         picture.words = text.words;
@@ -491,8 +497,7 @@ bool textForeseen(const Text& text, float scale) {
     auto found = g_texts.find(&text);
     if (found == g_texts.end()) return false;
     const TextPicture& picture = found->second;
-    return sameOwner(picture.owner, text.weak_from_this()) && picture.scale == scale && picture.words == text.words &&
-           sameStyle(picture.style, text.style) && (picture.built || picture.ahead);
+    return showsText(picture, text, text.weak_from_this(), scale) && (picture.built || picture.ahead);
 }
 
 bool placeText(const DrawnObject& drawn, const Text& text, const Letterbox& box, TextPlacement& placed) {
