@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -142,6 +143,31 @@ double frame() {
     return ms;
 }
 
+// A tap and the frame drawn at once after it, as the window loop handles a tap;
+// answers the milliseconds of both. No tap for a negative place: the frame alone.
+double tapFrame(float x, float y) {
+    const auto start = Clock::now();
+    if (x >= 0) engine::tapAt(x, y);
+    engine::prepareFrame();
+    engine::drawFrameIfChanged();
+    return msSince(start);
+}
+
+// The shell's screens from launch, each a tap and what follows it: the intro and
+// the title, the stamp's tap to the menu, the options button at the menu's top left,
+// and the options screen's "next" back to the menu.
+struct Stretch {
+    const char* name;
+    float tapX, tapY; // no tap: launch
+    double ms;
+};
+constexpr Stretch kShell[] = {
+    {"intro", -1, -1, kToMenuMs},
+    {"menu", kStampX, kStampY, kMenuSettlesMs},
+    {"options", 160, 80, kMenuSettlesMs},
+    {"back", 360, 990, kMenuSettlesMs},
+};
+
 // Node 1's 39 lines, then the two buttons: the taps after line 1.
 constexpr int kNodeOneTaps = 39;
 constexpr double kLineSettlesMs = 900; // a line's fade and the script's steps after a tap
@@ -173,16 +199,12 @@ int nodeSix(float scale) {
     // first line stands, is one frame of the window loop.
     std::vector<double> frames;
     const long waitedBefore = engine::frameCounts().waited;
-    auto start = Clock::now();
-    engine::tapAt(kPlayX, kPlayY);
-    engine::prepareFrame();
-    engine::drawFrameIfChanged();
-    frames.push_back(msSince(start));
+    frames.push_back(tapFrame(kPlayX, kPlayY));
     for (double t = 0; t < kToLineMs; t += engine::kFrameMs) frames.push_back(frame());
     const long waited = engine::frameCounts().waited - waitedBefore;
     std::vector<double> repeated;
     for (int i = 0; i < 30; ++i) {
-        start = Clock::now();
+        const auto start = Clock::now();
         engine::drawFrame();
         repeated.push_back(msSince(start));
     }
@@ -197,27 +219,9 @@ int nodeSix(float scale) {
 // on: the worst frame of each stretch, and what the frames had to wait for.
 int shell(float scale) {
     Game game(1, true, scale);
-    struct Stretch {
-        const char* name;
-        float tapX, tapY; // no tap: launch
-        double ms;
-    };
-    // The options button stands at the menu's top left; the options screen's "next"
-    // goes back to the menu.
-    const Stretch stretches[] = {
-        {"intro", -1, -1, kToMenuMs},
-        {"menu", kStampX, kStampY, kMenuSettlesMs},
-        {"options", 160, 80, kMenuSettlesMs},
-        {"back", 360, 990, kMenuSettlesMs},
-    };
     const long waitedBefore = engine::frameCounts().waited;
-    for (const Stretch& stretch : stretches) {
-        double worst = 0;
-        auto start = Clock::now();
-        if (stretch.tapX >= 0) engine::tapAt(stretch.tapX, stretch.tapY);
-        engine::prepareFrame();
-        engine::drawFrameIfChanged();
-        worst = msSince(start);
+    for (const Stretch& stretch : kShell) {
+        double worst = tapFrame(stretch.tapX, stretch.tapY);
         for (double t = 0; t < stretch.ms; t += engine::kFrameMs) worst = std::max(worst, frame());
         std::printf("shell_%s_worst_ms %.2f\n", stretch.name, worst);
     }
@@ -239,13 +243,13 @@ std::uint64_t outputPrint() {
 // frame that was presented, with the virtual time it was drawn at.
 template <class Presented>
 void playThrough(Presented presented) {
-    // The same taps as the shell's, then the menu's chapter-one button.
-    const float taps[][2] = {{-1, -1}, {kStampX, kStampY}, {160, 80}, {360, 990}, {kPlayX, kPlayY}};
-    const double lasting[] = {kToMenuMs, kMenuSettlesMs, kMenuSettlesMs, kMenuSettlesMs, kToLineMs};
+    // The shell's stretches, then the menu's chapter-one button.
+    std::vector<Stretch> stretches(std::begin(kShell), std::end(kShell));
+    stretches.push_back({"line", kPlayX, kPlayY, kToLineMs});
     double clock = 0;
-    for (int stretch = 0; stretch < 5; ++stretch) {
-        if (taps[stretch][0] >= 0) engine::tapAt(taps[stretch][0], taps[stretch][1]);
-        for (double t = 0; t < lasting[stretch]; t += engine::kFrameMs, clock += engine::kFrameMs) {
+    for (const Stretch& stretch : stretches) {
+        if (stretch.tapX >= 0) engine::tapAt(stretch.tapX, stretch.tapY);
+        for (double t = 0; t < stretch.ms; t += engine::kFrameMs, clock += engine::kFrameMs) {
             engine::advance(engine::kFrameMs);
             engine::prepareFrame();
             if (engine::drawFrameIfChanged()) presented(clock);
