@@ -30,25 +30,17 @@ void writePicture(const fs::path& file, int width, int height, Uint8 alpha) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(surface, nullptr);
     SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 40, 40, alpha));
-    fs::create_directories(file.parent_path());
-    ASSERT_EQ(IMG_SavePNG(surface, file.string().c_str()), 0) << IMG_GetError();
+    savePicture(surface, file);
     SDL_FreeSurface(surface);
 }
 
-// A picture whose every pixel differs from its neighbours, half see-through: a
-// scaled or turned copy of it shows where its pixels were sampled from.
+// A see-through picture whose every pixel differs from its neighbours: a scaled or
+// turned copy of it shows where its pixels were sampled from.
 void writePattern(const fs::path& file, int width, int height) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(surface, nullptr);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            SDL_Rect pixel{x, y, 1, 1};
-            SDL_FillRect(surface, &pixel,
-                         SDL_MapRGBA(surface->format, static_cast<Uint8>(x * 29), static_cast<Uint8>(y * 31),
-                                     static_cast<Uint8>((x + y) % 2 * 255), 200));
-        }
-    fs::create_directories(file.parent_path());
-    ASSERT_EQ(IMG_SavePNG(surface, file.string().c_str()), 0) << IMG_GetError();
+    fillPattern(surface, {0, 0, width, height}, false);
+    savePicture(surface, file);
     SDL_FreeSurface(surface);
 }
 

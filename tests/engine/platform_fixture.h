@@ -2,6 +2,8 @@
 // engine reads its pictures and sounds from it; removed at the end) and the console captured.
 #pragma once
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +20,29 @@
 #include "engine/display.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
+
+// A test's picture written into its assets folder, the folders made on the way: a
+// JPEG for a ".jpg" name, else a PNG.
+inline void savePicture(SDL_Surface* surface, const std::filesystem::path& file) {
+    ASSERT_NE(surface, nullptr);
+    std::filesystem::create_directories(file.parent_path());
+    const bool jpeg = file.extension() == ".jpg";
+    ASSERT_EQ(jpeg ? IMG_SaveJPG(surface, file.string().c_str(), 90) : IMG_SavePNG(surface, file.string().c_str()), 0)
+        << IMG_GetError();
+}
+
+// Every pixel of the rectangle differs from its neighbours, in colour and (unless
+// opaque) in alpha: a scaled or turned copy shows exactly where it was sampled from.
+inline void fillPattern(SDL_Surface* surface, SDL_Rect rect, bool opaque) {
+    for (int y = 0; y < rect.h; ++y)
+        for (int x = 0; x < rect.w; ++x) {
+            SDL_Rect pixel{rect.x + x, rect.y + y, 1, 1};
+            const auto red = static_cast<Uint8>(x * 37 + y * 11), green = static_cast<Uint8>(y * 29 + 40);
+            const auto blue = static_cast<Uint8>((x + y) % 3 * 100);
+            const auto alpha = static_cast<Uint8>(opaque ? 255 : 60 + (x * 7 + y * 13) % 196);
+            SDL_FillRect(surface, &pixel, SDL_MapRGBA(surface->format, red, green, blue, alpha));
+        }
+}
 
 class HeadlessPlatformTest : public ::testing::Test {
 protected:

@@ -46,8 +46,7 @@ void writeGrid(const fs::path& file, int cellWidth, int cellHeight, const std::v
                          SDL_MapRGBA(surface->format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
                                      static_cast<Uint8>(c.b), 255));
         }
-    fs::create_directories(file.parent_path());
-    ASSERT_EQ(IMG_SavePNG(surface, file.string().c_str()), 0) << IMG_GetError();
+    savePicture(surface, file);
     SDL_FreeSurface(surface);
 }
 

@@ -38,29 +38,12 @@ void fill(SDL_Surface* sheet, SDL_Rect rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a)
     SDL_FillRect(sheet, &rect, SDL_MapRGBA(sheet->format, r, g, b, a));
 }
 
-// Every pixel of the rectangle differs from its neighbours, in colour and in alpha:
-// a scaled or turned copy shows exactly where it was sampled from.
-void pattern(SDL_Surface* sheet, SDL_Rect rect, bool opaque) {
-    for (int y = 0; y < rect.h; ++y)
-        for (int x = 0; x < rect.w; ++x)
-            fill(sheet, {rect.x + x, rect.y + y, 1, 1}, static_cast<Uint8>(x * 37 + y * 11),
-                 static_cast<Uint8>(y * 29 + 40), static_cast<Uint8>((x + y) % 3 * 100),
-                 static_cast<Uint8>(opaque ? 255 : 60 + (x * 7 + y * 13) % 196));
-}
-
-void save(SDL_Surface* surface, const fs::path& file) {
-    fs::create_directories(file.parent_path());
-    const bool jpeg = file.extension() == ".jpg";
-    ASSERT_EQ(jpeg ? IMG_SaveJPG(surface, file.string().c_str(), 90) : IMG_SavePNG(surface, file.string().c_str()), 0)
-        << IMG_GetError();
-}
-
 // The part of a sheet as a picture file of its own.
 void saveCell(SDL_Surface* sheet, SDL_Rect cell, const fs::path& file) {
     SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, cell.w, cell.h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_SetSurfaceBlendMode(sheet, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(sheet, &cell, part, nullptr);
-    save(part, file);
+    savePicture(part, file);
     SDL_FreeSurface(part);
 }
 
@@ -95,7 +78,7 @@ TEST_F(SheetFramesTest, ASheetHoldsEachFrameCutToWhatItShowsWithTwoClearPixelsAr
     fill(sheet, {10, 8, 5, 4}, 200, 30, 30, 255);    // frame 1: kept 9 x 8 from (8, 6); frame 2 stays clear
     fill(sheet, {0, 30, 3, 3}, 30, 200, 30, 128);    // frame 3: kept 5 x 5, the corner has no pixel to spare
     fill(sheet, {40, 30, 40, 30}, 30, 30, 200, 255); // frame 4: all of it
-    save(sheet, dir / "img/marks.png");
+    savePicture(sheet, dir / "img/marks.png");
     SDL_FreeSurface(sheet);
     auto marks = engine::newImageSheet("img/marks.png", 40, 30, 4);
 
@@ -127,8 +110,8 @@ TEST_F(SheetFramesTest, ASheetHoldsEachFrameCutToWhatItShowsWithTwoClearPixelsAr
 TEST_F(SheetFramesTest, FramesAreDecodedOnceASpriteMaySeeThemOrWithTheFrameAfterTheyWereAskedFor) {
     SDL_Surface* sheet = clearSheet(20, 20, 2, 3);
     for (int frame = 0; frame < 6; ++frame) fill(sheet, {frame % 2 * 20 + 5, frame / 2 * 20 + 5, 8, 8}, 90, 90, 200, 255);
-    save(sheet, dir / "img/parked.png");
-    save(sheet, dir / "img/ahead.png");
+    savePicture(sheet, dir / "img/parked.png");
+    savePicture(sheet, dir / "img/ahead.png");
     SDL_FreeSurface(sheet);
     auto parkedSheet = engine::newImageSheet("img/parked.png", 20, 20, 6);
     auto aheadSheet = engine::newImageSheet("img/ahead.png", 20, 20, 6);
@@ -181,14 +164,14 @@ TEST_F(SheetFramesTest, FramesAreDecodedOnceASpriteMaySeeThemOrWithTheFrameAfter
 // every picture is; the sprite must leave the very same pixels.
 TEST_F(SheetFramesTest, AScaledTurnedFadedOrMirroredFrameShowsWhatTheWholeFrameShows) {
     SDL_Surface* sheet = clearSheet(60, 40, 2, 1);
-    pattern(sheet, {60 + 17, 9, 23, 19}, false);
-    pattern(sheet, {3, 3, 10, 10}, true);
-    save(sheet, dir / "img/paper.png");
+    fillPattern(sheet, {60 + 17, 9, 23, 19}, false);
+    fillPattern(sheet, {3, 3, 10, 10}, true);
+    savePicture(sheet, dir / "img/paper.png");
     saveCell(sheet, {60, 0, 60, 40}, dir / "img/frame2.png");
     SDL_FreeSurface(sheet);
     SDL_Surface* ground = SDL_CreateRGBSurfaceWithFormat(0, 72, 128, 32, SDL_PIXELFORMAT_ARGB8888);
-    pattern(ground, {0, 0, 72, 128}, true);
-    save(ground, dir / "img/ground.png");
+    fillPattern(ground, {0, 0, 72, 128}, true);
+    savePicture(ground, dir / "img/ground.png");
     SDL_FreeSurface(ground);
     auto paper = engine::newImageSheet("img/paper.png", 60, 40, 2);
 
@@ -243,13 +226,13 @@ TEST_F(SheetFramesTest, FramesHoldThePixelsSdlImageDecodes) {
     for (const char* name : files) {
         SCOPED_TRACE(name);
         SDL_Surface* sheet = clearSheet(50, 30, 3, 2);
-        pattern(sheet, {0, 0, 150, 60}, true);
+        fillPattern(sheet, {0, 0, 150, 60}, true);
         if (std::string(name) == "img/rgb.png") {
             SDL_Surface* rgb = SDL_ConvertSurfaceFormat(sheet, SDL_PIXELFORMAT_RGB24, 0);
-            save(rgb, dir / name);
+            savePicture(rgb, dir / name);
             SDL_FreeSurface(rgb);
         } else {
-            save(sheet, dir / name);
+            savePicture(sheet, dir / name);
         }
         SDL_FreeSurface(sheet);
         SDL_Surface* loaded = IMG_Load((dir / name).string().c_str());
@@ -286,7 +269,7 @@ TEST_F(SheetFramesTest, ADamagedSheetIsToldOnceAndDrawsNothing) {
     for (int y = 0; y < sheet->h; ++y)
         for (int x = 0; x < sheet->w; ++x)
             static_cast<Uint32*>(sheet->pixels)[y * sheet->pitch / 4 + x] = 0xFF000000u | (random() & 0xFFFFFFu);
-    save(sheet, dir / "img/whole.png");
+    savePicture(sheet, dir / "img/whole.png");
     SDL_FreeSurface(sheet);
     std::ifstream in(dir / "img/whole.png", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
