@@ -532,6 +532,43 @@ TEST(ChapterTwoBankFile, NearlyTheSameIsAFewWordsApart) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// When Ostrov went away
+
+// The story is set on the last night of the summer holidays, and the clockmaker went away last
+// winter: the friends say "since last winter" / "с прошлой зимы", never a year.
+bool speaksOfAYear(const std::string& line, std::string_view language) {
+    static const std::array<std::u32string_view, 2> kEnglish{U"year", U"years"};
+    static const std::array<std::u32string_view, 5> kRussian{U"год", U"года", U"году", U"годом", U"годе"};
+    for (const std::u32string& word : wordsOf(line)) {
+        if (language == "en" && std::find(kEnglish.begin(), kEnglish.end(), word) != kEnglish.end()) return true;
+        if (language == "ru" && std::find(kRussian.begin(), kRussian.end(), word) != kRussian.end()) return true;
+    }
+    return false;
+}
+
+TEST(ChapterTwoShared, OstrovWentAwayLastWinterNotAYearAgo) {
+    for (const BankForm& form : forms()) {
+        const auto bank = loadOrFail(form);
+        if (!bank) continue;
+        forEachShown(form, *bank, [&](const Shown& shown) {
+            EXPECT_FALSE(speaksOfAYear(shown.text, shown.language)) << shown.where << ": he went away last winter";
+        });
+    }
+}
+
+TEST(ChapterTwoBankFile, AYearIsAWordOfItsOwn) {
+    EXPECT_TRUE(speaksOfAYear("So this is the street as it was a year ago.", "en"));
+    EXPECT_TRUE(speaksOfAYear("He’s been standing still for a whole year.", "en"));
+    EXPECT_TRUE(speaksOfAYear("Значит, улица такая, как год назад.", "ru"));
+    EXPECT_TRUE(speaksOfAYear("Он простоял неподвижно целый год.", "ru"));
+    EXPECT_TRUE(speaksOfAYear("Прошло больше года.", "ru"));
+    EXPECT_FALSE(speaksOfAYear("He’s been standing still since last winter.", "en"));
+    EXPECT_FALSE(speaksOfAYear("I yearn for the sea.", "en"));
+    EXPECT_FALSE(speaksOfAYear("Сегодня хорошая погода, и это пригодится.", "ru"));
+    EXPECT_FALSE(speaksOfAYear("Он простоял неподвижно с прошлой зимы.", "ru"));
+}
+
+// ---------------------------------------------------------------------------------------------
 // The words on the choice buttons of chapter two
 
 struct Button {
