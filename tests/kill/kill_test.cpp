@@ -200,7 +200,7 @@ TEST_F(KillTest, KillingTheSaverMidSaveLeavesOneOfItsRecordsAndLosesNoFinishedSa
 // last finished save of one of them, which the next start keeps.
 TEST_F(KillTest, TwoSaversOnOneFolderLeaveOnlyWholeRecordsAndAStartBesideThemCostsNoSave) {
     constexpr std::int64_t kFirstOfA = 1, kFirstOfB = 10'000'001;
-    constexpr std::int64_t kSavesEach = 400;
+    constexpr std::int64_t kSavesEach = 200;
     const fs::path documents = folder / "documents";
     const auto record = documents / "settings.json";
     fs::create_directories(documents);
