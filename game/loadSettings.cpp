@@ -71,8 +71,14 @@ std::optional<Table> loadTable(const std::string& fileName, const std::filesyste
 
 std::optional<Table> tableFromText(std::string_view text) { return decodeWhole(text, kRecordLimits); }
 
+// A folder standing at the temporary name blocks every save: the start clears an
+// empty one, and names one it cannot clear, so that the player can. The record
+// itself is left as it is either way.
 void removeLeftovers(const std::string& fileName, const std::filesystem::path& baseDir) {
-    engine::files::removeLeftovers(fileIn(fileName, baseDir));
+    const auto file = fileIn(fileName, baseDir);
+    if (!engine::files::removeLeftovers(file))
+        engine::console::print(engine::files::temporaryFor(file).string() +
+                               " is not a file and cannot be removed: no progress is saved while it stands there");
 }
 
 // ---- The record -----------------------------------------------------------------

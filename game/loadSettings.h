@@ -33,7 +33,9 @@ bool saveTable(const Table& table, const std::string& fileName, const std::files
 std::optional<Table> loadTable(const std::string& fileName, const std::filesystem::path& baseDir = {});
 // The text of a file as loadTable decodes it.
 std::optional<Table> tableFromText(std::string_view text);
-// Removes what a save cut short left beside the file (its temporary file), at start-up.
+// Removes what a save cut short left beside the file (its temporary file), at
+// start-up; names on the console a temporary name it cannot clear (a folder with
+// something in it), which would block every save.
 void removeLeftovers(const std::string& fileName, const std::filesystem::path& baseDir = {});
 
 struct Record {

@@ -4,7 +4,15 @@
 // record or the new one, never half of one. The temporary file has one fixed
 // name, so a save cut short leaves one file at most, which the next save
 // replaces and the next start removes.
+//
+// Two games may run on one documents folder (a double launch on a desktop). Each
+// save and each start's clean-up hold an advisory lock on the folder (flock on
+// the folder itself, so nothing more stands in it) from before they touch the
+// temporary name until after the folder's flush: no game removes, or renames
+// into place, a temporary file that another game is still writing. The lock goes
+// with the descriptor, so a game killed mid-save leaves no lock behind.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +41,8 @@ SystemCalls realSystemCalls() {
         .close = [](int fd) { return ::close(fd); },
         .rename = [](const char* from, const char* to) { return std::rename(from, to); },
         .unlink = [](const char* path) { return ::unlink(path); },
+        .rmdir = [](const char* path) { return ::rmdir(path); },
+        .flock = [](int fd, int operation) { return ::flock(fd, operation); },
     };
 }
 
@@ -60,6 +70,33 @@ bool isOldTemporary(const std::string& name, const std::string& of) {
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
     return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
                        [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The folder of `file`, opened and locked against the other games on it for as
+// long as the value lives. A folder that cannot be opened or locked (no such
+// folder, no locks on its file system) gives no lock: a save then goes on as a
+// lone game's would, since a lock that cannot be had must not cost the save.
+struct FolderLock {
+    int fd = -1;
+    explicit FolderLock(const std::filesystem::path& folder) {
+        fd = gCalls.open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        if (fd < 0) return;
+        while (gCalls.flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock() {
+        if (fd >= 0) gCalls.close(fd); // the lock goes with the descriptor
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+};
+
+// Clears a name for a save's temporary file: a file, a link, a pipe or a socket
+// is unlinked, an empty folder removed. True when nothing stands there any more.
+bool clearName(const char* path) {
+    if (gCalls.unlink(path) == 0 || errno == ENOENT) return true;
+    if (errno != EISDIR && errno != EPERM) return false;
+    return gCalls.rmdir(path) == 0 || errno == ENOENT;
 }
 
 } // namespace
@@ -142,19 +179,20 @@ std::filesystem::path temporaryFor(const std::filesystem::path& file) {
     return temp;
 }
 
-// The steps in their order: clear the temporary name, write the temporary file,
-// flush it to disk, close it, rename it over the file (the commit), flush the
-// folder. The name is cleared first and then made afresh (O_EXCL), so whatever
-// stood there, a leftover, a link to the record or a link elsewhere, is never
-// written through.
+// The steps in their order: lock the folder, clear the temporary name, write the
+// temporary file, flush it to disk, close it, rename it over the file (the
+// commit), flush the folder, unlock it. The name is cleared first and then made
+// afresh (O_EXCL), so whatever stood there, a leftover, a link to the record or a
+// link elsewhere, is never written through.
 bool writeWholeAtomic(const std::filesystem::path& file, std::string_view contents) {
     std::error_code ec;
     const auto folder = file.parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec); // the first write makes the folder
     if (ec) return false;
 
+    const FolderLock lock(folder);
     const auto temp = temporaryFor(file);
-    if (gCalls.unlink(temp.c_str()) != 0 && errno != ENOENT) return false;
+    if (!clearName(temp.c_str())) return false;
     const int fd = gCalls.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = writeAll(fd, contents) && gCalls.fsync(fd) == 0;
@@ -166,25 +204,28 @@ bool writeWholeAtomic(const std::filesystem::path& file, std::string_view conten
     }
     // Best effort: the rename itself reaches the disk with the folder. The record
     // is the new one from the rename on, whatever this answers.
-    const int dirFd = gCalls.open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (dirFd >= 0) {
-        gCalls.fsync(dirFd);
-        gCalls.close(dirFd);
-    }
+    if (lock.fd >= 0) gCalls.fsync(lock.fd);
     return true;
 }
 
 // A leftover never holds the only good copy of anything: the rename is a save's
 // commit, so until it happened the file itself still held the last whole save.
-void removeLeftovers(const std::filesystem::path& file) {
+// Under the folder's lock no other game is in the middle of a save, so a
+// temporary file found then is a leftover, never another game's save in progress.
+bool removeLeftovers(const std::filesystem::path& file) {
     const auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
     const std::string of = file.filename().string();
     const std::string temp = temporaryFor(file).filename().string();
     std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return true; // no folder: no save has been made
+    const FolderLock lock(folder);
+    bool clear = true;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name == temp || isOldTemporary(name, of)) gCalls.unlink(it->path().c_str());
+        if (name == temp) clear = clearName(it->path().c_str());
+        else if (isOldTemporary(name, of)) clearName(it->path().c_str());
     }
+    return clear;
 }
 
 // ---- The seam for tests -----------------------------------------------------------

@@ -1,13 +1,16 @@
 // The generator's handling of the choice-button words, run on small label
-// files: a button the file does not name gets neutral words, a broken file
-// does not stop the build, and long words are shrunk and broken onto two
-// lines inside the button, clear of its ends.
+// files: a button the file does not name gets neutral words, a broken file, a
+// pipe, a link to a device or a file past 1 MiB does not stop or hold up the
+// build, a label past the longest gets neutral words, and long words are shrunk
+// and broken onto two lines inside the button, clear of its ends.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "pictures.h"
 
@@ -35,7 +38,12 @@ struct Generator : testing::Test {
     int make(const std::string& labels, const std::string& out, const std::vector<std::string>& only) {
         fs::path file = dir / (out + ".json");
         std::ofstream(file) << labels;
-        std::string command = std::string("\"") + CROSSROADS_BINARY_DIR + "/tools/make-assets\" --sources \"" +
+        return makeFrom(file, out, only);
+    }
+    // The same from the label file at `file`, whatever it is. A generator that
+    // hangs on it is stopped after a minute (a safety stop, not a measure): it fails.
+    int makeFrom(const fs::path& file, const std::string& out, const std::vector<std::string>& only) {
+        std::string command = std::string("timeout 60 \"") + CROSSROADS_BINARY_DIR + "/tools/make-assets\" --sources \"" +
                               CROSSROADS_SOURCE_DIR + "/assets\" --labels \"" + file.string() + "\" --out \"" +
                               (dir / out).string() + "\"";
         for (const auto& name : only) command += " --only " + name;
@@ -75,6 +83,78 @@ TEST_F(Generator, BuildsNeutralButtonsFromABrokenLabelFile) {
     ASSERT_EQ(make(chapterOne(R"({ "ru": "Выбор 1" })", R"({ "en": "Choice 2" })"), "neutral", {kB1Ru, kB2En}), 0);
     EXPECT_EQ(picture("broken", kB1Ru).pixels, picture("neutral", kB1Ru).pixels);
     EXPECT_EQ(picture("broken", kB2En).pixels, picture("neutral", kB2En).pixels);
+}
+
+// A label file that is no regular file, or longer than 1 MiB, cannot hold the
+// build up: the buttons get their neutral words and the summary says why.
+TEST_F(Generator, BuildsNeutralButtonsWhenTheLabelFileIsNoFileOrTooLarge) {
+    ASSERT_EQ(make(chapterOne(R"({ "ru": "Выбор 1" })", R"({ "en": "Choice 2" })"), "neutral", {kB1Ru, kB2En}), 0);
+    const std::string words = chapterOne(R"({ "ru": "Идти" })", R"({ "en": "Wait" })");
+    struct Case {
+        const char* what;
+        std::function<fs::path(const fs::path& dir)> make;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"a pipe",
+         [](const fs::path& d) {
+             const fs::path pipe = d / "pipe.json";
+             if (::mkfifo(pipe.c_str(), 0600) != 0) ADD_FAILURE() << "no pipe made";
+             return pipe;
+         },
+         "as a regular file"},
+        {"a link to an endless device",
+         [](const fs::path& d) {
+             fs::create_symlink("/dev/zero", d / "zero.json");
+             return d / "zero.json";
+         },
+         "as a regular file"},
+        {"words padded one byte past 1 MiB",
+         [&words](const fs::path& d) {
+             std::ofstream(d / "padded.json") << words << std::string(1024 * 1024 + 1 - words.size(), ' ');
+             return d / "padded.json";
+         },
+         "is larger than 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = fs::path(c.make(dir)).stem().string();
+        ASSERT_EQ(makeFrom(dir / (out + ".json"), out, {kB1Ru, kB2En}), 0) << log(out);
+        EXPECT_NE(log(out).find(c.note), std::string::npos) << log(out);
+        EXPECT_EQ(picture(out, kB1Ru).pixels, picture("neutral", kB1Ru).pixels);
+        EXPECT_EQ(picture(out, kB2En).pixels, picture("neutral", kB2En).pixels);
+    }
+    // Up to the limit the words are read.
+    std::ofstream(dir / "full.json") << words << std::string(1024 * 1024 - words.size(), ' ');
+    ASSERT_EQ(makeFrom(dir / "full.json", "full", {kB1Ru}), 0) << log("full");
+    EXPECT_NE(picture("full", kB1Ru).pixels, picture("neutral", kB1Ru).pixels);
+}
+
+// A label longer than 120 characters gets the neutral words, with a note; one of
+// 120 is drawn.
+TEST_F(Generator, GivesALabelPastTheLongestItsNeutralWords) {
+    auto russian = [](std::size_t characters) {
+        std::string text;
+        for (std::size_t i = 0; i < characters; ++i) text += (i % 5 == 2) ? " " : "д"; // never a space at either end
+        return text;
+    };
+    ASSERT_EQ(make(chapterOne(R"({ "ru": "Выбор 1" })", R"({ "en": "Choice 2" })"), "neutral", {kB1Ru, kB2En}), 0);
+    ASSERT_EQ(make(chapterOne(R"({ "ru": ")" + russian(10000) + R"(" })",
+                              R"({ "en": ")" + std::string(121, 'w') + R"(" })"),
+                   "long", {kB1Ru, kB2En}),
+              0)
+        << log("long");
+    EXPECT_EQ(picture("long", kB1Ru).pixels, picture("neutral", kB1Ru).pixels);
+    EXPECT_EQ(picture("long", kB2En).pixels, picture("neutral", kB2En).pixels);
+    EXPECT_NE(log("long").find("chapterOne b1 \"ru\" is 10000 characters, more than 120"), std::string::npos)
+        << log("long");
+    EXPECT_NE(log("long").find("chapterOne b2 \"en\" is 121 characters, more than 120"), std::string::npos)
+        << log("long");
+
+    ASSERT_EQ(make(chapterOne(R"({ "ru": ")" + russian(120) + R"(" })", R"({ "en": "Wait" })"), "longest", {kB1Ru}),
+              0);
+    EXPECT_NE(picture("longest", kB1Ru).pixels, picture("neutral", kB1Ru).pixels);
+    EXPECT_EQ(log("longest").find("more than 120"), std::string::npos) << log("longest");
 }
 
 // Rows of the button's face, inside its border, that carry dark ink.

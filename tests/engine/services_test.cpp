@@ -1,6 +1,7 @@
 // The small services: the console, whole files in the documents folder, the
 // system facilities and the advertising stand-in.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,6 +116,15 @@ struct WatchedCalls {
             if (int e = fails("unlink", fs::path(path).filename().string())) return errno = e, -1;
             return real.unlink(path);
         };
+        calls.rmdir = [this, real](const char* path) {
+            if (int e = fails("rmdir", fs::path(path).filename().string())) return errno = e, -1;
+            return real.rmdir(path);
+        };
+        calls.flock = [this, real](int fd, int operation) {
+            if (int e = fails(operation == LOCK_EX ? "lock" : "flock " + std::to_string(operation), names[fd]))
+                return errno = e, -1;
+            return real.flock(fd, operation);
+        };
     }
     ~WatchedCalls() { engine::files::resetSystemCalls(); }
 
@@ -189,8 +199,9 @@ TEST_F(ServicesTest, FailedWriteAnswersFalseAndLeavesNoTemporary) {
 }
 
 // The order of a save is what makes it safe, so every step is pinned: the
-// temporary name cleared and made afresh, written, flushed to disk and closed
-// before the rename, and the folder flushed after it. A hard link kept to the old
+// folder locked against other games first, the temporary name cleared and made
+// afresh, written, flushed to disk and closed before the rename, and the folder
+// flushed after it and only then unlocked (closed). A hard link kept to the old
 // record shows that nothing writes into the record itself: the old text stays
 // whole, and the record's name keeps pointing at it, until the rename.
 TEST_F(ServicesTest, ASaveWritesFlushesAndClosesItsTemporaryBeforeTheRenameAndThenFlushesTheFolder) {
@@ -220,13 +231,14 @@ TEST_F(ServicesTest, ASaveWritesFlushesAndClosesItsTemporaryBeforeTheRenameAndTh
     ASSERT_TRUE(engine::files::writeWholeAtomic(record, newText));
 
     EXPECT_EQ(calls.steps, (std::vector<std::string>{
+                               "open documents",
+                               "lock documents",
                                "unlink settings.json.tmp",
                                "open settings.json.tmp",
                                "write settings.json.tmp",
                                "fsync settings.json.tmp",
                                "close settings.json.tmp",
                                "rename settings.json.tmp settings.json",
-                               "open documents",
                                "fsync documents",
                                "close documents",
                            }));
@@ -238,7 +250,9 @@ TEST_F(ServicesTest, ASaveWritesFlushesAndClosesItsTemporaryBeforeTheRenameAndTh
 
 // A full disk, a failing flush, close or rename: the save answers false, the old
 // record stays whole and no temporary file stays behind. Only the folder's flush
-// comes after the commit: the record is the new one by then.
+// comes after the commit: the record is the new one by then. A folder that gives
+// no lock (it cannot be opened, its file system keeps no locks) costs the lone
+// game's save nothing.
 TEST_F(ServicesTest, AFailingStepOfASaveKeepsTheOldRecordAndLeavesNoTemporary) {
     struct Case {
         const char* step;
@@ -253,6 +267,7 @@ TEST_F(ServicesTest, AFailingStepOfASaveKeepsTheOldRecordAndLeavesNoTemporary) {
         {"close settings.json.tmp", EIO, false},
         {"rename settings.json.tmp settings.json", EXDEV, false},
         {"open documents", EMFILE, true},
+        {"lock documents", ENOLCK, true},
         {"fsync documents", EIO, true},
     };
     for (const Case& c : cases) {
@@ -304,6 +319,84 @@ TEST_F(ServicesTest, ASaveReplacesWhateverStandsAtTheTemporaryName) {
     }
 }
 
+// Whatever stands at the temporary name that a save can clear, it clears: a
+// pipe or a socket is unlinked like a file, an empty folder removed. A folder
+// with something in it stays, and the save fails with the record as it was.
+TEST_F(ServicesTest, ASaveClearsAnythingItCanAtTheTemporaryName) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& temp)> make;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"a pipe", [](const fs::path& temp) { ASSERT_EQ(::mkfifo(temp.c_str(), 0600), 0); }, true},
+        {"an empty folder", [](const fs::path& temp) { fs::create_directories(temp); }, true},
+        {"a folder holding a file",
+         [](const fs::path& temp) {
+             fs::create_directories(temp);
+             std::ofstream(temp / "inside") << "x";
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir tmp;
+        const auto record = tmp.path / "documents" / "settings.json";
+        const auto temp = engine::files::temporaryFor(record);
+        ASSERT_TRUE(engine::files::writeWholeAtomic(record, "[1]"));
+        c.make(temp);
+        EXPECT_EQ(engine::files::writeWholeAtomic(record, "[2]"), c.saved);
+        EXPECT_EQ(textOf(record), c.saved ? "[2]" : "[1]");
+        EXPECT_EQ(fs::exists(fs::symlink_status(temp)), !c.saved);
+    }
+}
+
+// A start's clean-up takes the saves' lock before it touches the temporary name,
+// and lets it go only when it is done: while another game saves, it waits, and
+// so never removes a temporary file that game is still writing.
+TEST_F(ServicesTest, TheCleanUpRemovesLeftoversOnlyUnderTheSavesLock) {
+    TempDir tmp;
+    const auto record = tmp.path / "documents" / "settings.json";
+    ASSERT_TRUE(engine::files::writeWholeAtomic(record, "[1]"));
+    std::ofstream(engine::files::temporaryFor(record)) << "[";
+    std::ofstream(record.string() + ".tmp-77") << "[";
+    WatchedCalls calls;
+    EXPECT_TRUE(engine::files::removeLeftovers(record));
+    ASSERT_GE(calls.steps.size(), 5u);
+    EXPECT_EQ(calls.steps.front(), "open documents");
+    EXPECT_EQ(calls.steps[1], "lock documents");
+    EXPECT_EQ(calls.steps.back(), "close documents");
+    std::vector<std::string> between(calls.steps.begin() + 2, calls.steps.end() - 1);
+    std::sort(between.begin(), between.end());
+    EXPECT_EQ(between, (std::vector<std::string>{"unlink settings.json.tmp", "unlink settings.json.tmp-77"}));
+    EXPECT_EQ(filesIn(record.parent_path()), (std::vector<std::string>{"settings.json"}));
+}
+
+// What the clean-up answers: whether the temporary name is clear for the saves.
+TEST_F(ServicesTest, TheCleanUpClearsAnEmptyFolderAtTheTemporaryNameAndTellsOfOneItCannot) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> inside; // nothing: an empty folder
+        bool clear;
+    };
+    const Case cases[] = {
+        {"an empty folder", {}, true},
+        {"a folder holding a file", {"notes.txt"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir tmp;
+        const auto record = tmp.path / "settings.json";
+        const auto temp = engine::files::temporaryFor(record);
+        fs::create_directories(temp);
+        std::ofstream(record) << "[1]";
+        for (const auto& name : c.inside) std::ofstream(temp / name) << name;
+        EXPECT_EQ(engine::files::removeLeftovers(record), c.clear);
+        EXPECT_EQ(fs::is_directory(temp), !c.clear);
+        EXPECT_EQ(textOf(record), "[1]");
+    }
+}
+
 TEST_F(ServicesTest, LeftoversOfCutShortSavesGoAndEverythingElseStays) {
     TempDir tmp;
     const auto record = tmp.path / "settings.json";
@@ -313,13 +406,13 @@ TEST_F(ServicesTest, LeftoversOfCutShortSavesGoAndEverythingElseStays) {
                              "other.json.tmp"})
         std::ofstream(tmp.path / name) << name;
 
-    engine::files::removeLeftovers(record);
+    EXPECT_TRUE(engine::files::removeLeftovers(record));
     EXPECT_EQ(filesIn(tmp.path), (std::vector<std::string>{"notes.txt", "other.json.tmp", "settings.json",
                                                            "settings.json.bak", "settings.json.tmp-",
                                                            "settings.json.tmp-12a"}));
     EXPECT_EQ(textOf(record), "settings.json");
 
-    engine::files::removeLeftovers(tmp.path / "missing" / "settings.json"); // no folder: nothing to do
+    EXPECT_TRUE(engine::files::removeLeftovers(tmp.path / "missing" / "settings.json")); // no folder: nothing to do
 }
 
 // A file over the limit is not read whole: its size tells at once, and a file

@@ -207,6 +207,54 @@ TEST(StartUp, AHostileFileEndsWithTheDefaultsOrTheKeptRecord) {
     }
 }
 
+// A folder at the temporary name would fail every save. A start removes an empty
+// one; one with something in it stays, named on the console, and the record stays
+// as it is, or the defaults are the game's own for this run when there is none.
+TEST(StartUp, ClearsAFolderAtTheTemporaryNameOrNamesIt) {
+    const std::string kept = R"([{"langRu":0},{"music":1},{"sound":0},{"langEn":1},{"count":12},{"part":40}])";
+    struct Case {
+        const char* what;
+        bool record;          // a record stands beside it
+        bool somethingInside; // the folder holds a file
+        std::vector<std::string> console;
+        bool saves; // a save after the start goes through
+    };
+    const std::string blocked = " is not a file and cannot be removed: no progress is saved while it stands there";
+    const Case cases[] = {
+        {"an empty folder beside the record", true, false, {}, true},
+        {"an empty folder and no record", false, false, {"File error", "ru"}, true},
+        {"a folder holding a file, beside the record", true, true, {"@"}, false},
+        {"a folder holding a file, and no record", false, true, {"@", "File error", "ru", "File error"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness game("ru");
+        const auto temp = engine::files::temporaryFor(game.documents / game::kRecordFile);
+        if (c.record) game.writeRaw(kept);
+        std::filesystem::create_directories(temp);
+        if (c.somethingInside) std::ofstream(temp / "notes.txt") << "mine";
+
+        game.launch();
+        std::vector<std::string> expected;
+        for (const auto& line : c.console) expected.push_back(line == "@" ? temp.string() + blocked : line);
+        EXPECT_EQ(game.console, expected);
+        EXPECT_EQ(std::filesystem::is_directory(temp), c.somethingInside);
+        if (c.somethingInside) {
+            EXPECT_TRUE(std::filesystem::exists(temp / "notes.txt"));
+        }
+        if (c.record) {
+            EXPECT_EQ(game.recordText(), kept);
+        }
+
+        EXPECT_EQ(game::saveTable(game::tableFromRecord(rec(1, 0, 1, 0, 3, 7)), game::kRecordFile), c.saves);
+        if (c.saves) {
+            EXPECT_EQ(game.record(), rec(1, 0, 1, 0, 3, 7));
+        } else if (c.record) {
+            EXPECT_EQ(game.recordText(), kept);
+        }
+    }
+}
+
 // ---- Files that are not a record ---------------------------------------------------
 
 struct NotARecord {

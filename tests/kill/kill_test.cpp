@@ -111,22 +111,43 @@ pid_t startSaver(const fs::path& documents, const fs::path& progress, std::int64
     return pid;
 }
 
+// A saver's progress as this process sees it: the small file it shares with the
+// child, mapped.
+struct SharedProgress {
+    fs::path file;
+    int fd = -1;
+    void* shared = MAP_FAILED;
+    std::atomic<std::int64_t>* begun = nullptr;
+    std::atomic<std::int64_t>* saved = nullptr;
+
+    explicit SharedProgress(fs::path path) : file(std::move(path)) {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        const kill_testing::SaverProgress none{0, 0};
+        std::fwrite(&none, sizeof none, 1, f);
+        std::fclose(f);
+        fd = ::open(file.c_str(), O_RDWR);
+        shared = ::mmap(nullptr, sizeof(kill_testing::SaverProgress), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (shared == MAP_FAILED) return;
+        auto* progress = static_cast<kill_testing::SaverProgress*>(shared);
+        begun = reinterpret_cast<std::atomic<std::int64_t>*>(&progress->begun);
+        saved = reinterpret_cast<std::atomic<std::int64_t>*>(&progress->saved);
+    }
+    ~SharedProgress() {
+        if (shared != MAP_FAILED) ::munmap(shared, sizeof(kill_testing::SaverProgress));
+        if (fd >= 0) ::close(fd);
+    }
+    SharedProgress(const SharedProgress&) = delete;
+    SharedProgress& operator=(const SharedProgress&) = delete;
+};
+
 TEST_F(KillTest, KillingTheSaverMidSaveLeavesOneOfItsRecordsAndLosesNoFinishedSave) {
     Random random(seed);
     const fs::path documents = folder / "documents", progressFile = folder / "progress";
     fs::create_directories(documents);
-    {
-        std::FILE* f = std::fopen(progressFile.c_str(), "w");
-        const kill_testing::SaverProgress none{0, 0};
-        std::fwrite(&none, sizeof none, 1, f);
-        std::fclose(f);
-    }
-    const int fd = ::open(progressFile.c_str(), O_RDWR);
-    void* shared = ::mmap(nullptr, sizeof(kill_testing::SaverProgress), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    ASSERT_NE(shared, MAP_FAILED);
-    auto* progress = static_cast<kill_testing::SaverProgress*>(shared);
-    auto* begun = reinterpret_cast<std::atomic<std::int64_t>*>(&progress->begun);
-    auto* saved = reinterpret_cast<std::atomic<std::int64_t>*>(&progress->saved);
+    SharedProgress progress(progressFile);
+    ASSERT_NE(progress.shared, MAP_FAILED);
+    auto* begun = progress.begun;
+    auto* saved = progress.saved;
 
     const auto record = documents / "settings.json";
     std::int64_t last = 0; // the saver's last record in the file; each round goes on from it
@@ -168,8 +189,84 @@ TEST_F(KillTest, KillingTheSaverMidSaveLeavesOneOfItsRecordsAndLosesNoFinishedSa
     }
     std::cout << kSaverKills << " kills, " << leftBehind << " of them in the middle of a save (a temporary file left)"
               << ", up to record " << last << "\n";
-    ::munmap(shared, sizeof(kill_testing::SaverProgress));
-    ::close(fd);
+}
+
+// ---- Two games on one folder ----------------------------------------------------------
+
+// A double launch on a desktop: two games save into one documents folder at the
+// same time, while starts clean the folder up beside them. Every save of both
+// succeeds (a saver whose save fails ends by itself), the file is at every look a
+// whole record that one of them wrote, and after both are killed it holds the
+// last finished save of one of them, which the next start keeps.
+TEST_F(KillTest, TwoSaversOnOneFolderLeaveOnlyWholeRecordsAndAStartBesideThemCostsNoSave) {
+    constexpr std::int64_t kFirstOfA = 1, kFirstOfB = 10'000'001;
+    constexpr std::int64_t kSavesEach = 200;
+    const fs::path documents = folder / "documents";
+    const auto record = documents / "settings.json";
+    fs::create_directories(documents);
+    SharedProgress a(folder / "progress-a"), b(folder / "progress-b");
+    ASSERT_NE(a.shared, MAP_FAILED);
+    ASSERT_NE(b.shared, MAP_FAILED);
+    const pid_t saverA = startSaver(documents, a.file, kFirstOfA);
+    const pid_t saverB = startSaver(documents, b.file, kFirstOfB);
+    ASSERT_GT(saverA, 0);
+    ASSERT_GT(saverB, 0);
+    pid_t ended = 0; // a saver that ended by itself, already waited for
+    int endStatus = 0;
+    // However the test ends, no saver runs on after it.
+    struct Reaper {
+        pid_t a, b;
+        const pid_t& ended;
+        bool done = false;
+        void reap() {
+            for (pid_t child : {a, b}) {
+                if (done || child == ended) continue;
+                ::kill(child, SIGKILL);
+                ::waitpid(child, nullptr, 0);
+            }
+            done = true;
+        }
+        ~Reaper() { reap(); }
+    } reaper{saverA, saverB, ended};
+
+    auto fromWhom = [&](const game::Record& found) { return found.count >= kFirstOfB ? 'B' : 'A'; };
+    int looks = 0, cleanUps = 0;
+    const auto giveUp = Clock::now() + std::chrono::seconds(120); // a safety stop, not a measure
+    while ((a.saved->load() < kFirstOfA + kSavesEach || b.saved->load() < kFirstOfB + kSavesEach) &&
+           Clock::now() < giveUp) {
+        for (pid_t child : {saverA, saverB})
+            if (::waitpid(child, &endStatus, WNOHANG) == child) ended = child;
+        if (ended) break;
+        // A start beside the running games: its clean-up must not take their temporary files.
+        EXPECT_TRUE(engine::files::removeLeftovers(record));
+        ++cleanUps;
+        auto text = engine::files::readWhole(record);
+        if (!text) {
+            EXPECT_EQ(a.saved->load() + b.saved->load(), 0) << "the record went missing after a finished save";
+            continue;
+        }
+        ++looks;
+        auto found = recordIn(*text);
+        ASSERT_TRUE(found) << "not a whole record: " << *text;
+        ASSERT_EQ(*found, numbered(found->count)) << "a record neither saver wrote: " << *text;
+    }
+    reaper.reap();
+    ASSERT_EQ(ended, 0) << "saver " << (ended == saverA ? 'A' : 'B') << " ended by itself, status "
+                        << WEXITSTATUS(endStatus) << ": one of its saves failed";
+    ASSERT_GE(a.saved->load(), kFirstOfA + kSavesEach) << "saver A was held up";
+    ASSERT_GE(b.saved->load(), kFirstOfB + kSavesEach) << "saver B was held up";
+
+    auto text = engine::files::readWhole(record);
+    ASSERT_TRUE(text) << "the record is gone";
+    auto found = recordIn(*text);
+    ASSERT_TRUE(found) << "not a whole record: " << *text;
+    EXPECT_EQ(*found, numbered(found->count)) << "a record neither saver wrote: " << *text;
+    const SharedProgress& last = fromWhom(*found) == 'A' ? a : b;
+    EXPECT_GE(found->count, last.saved->load()) << "a finished save of saver " << fromWhom(*found) << " was lost";
+    EXPECT_LE(found->count, last.begun->load()) << "a save that was never begun";
+    ASSERT_NO_FATAL_FAILURE(expectTheNextStartResumesAt(documents, text));
+    std::cout << a.saved->load() - kFirstOfA + 1 << " and " << b.saved->load() - kFirstOfB + 1 << " saves, " << looks
+              << " looks at the record, " << cleanUps << " clean-ups beside them\n";
 }
 
 // ---- story-replay -------------------------------------------------------------------

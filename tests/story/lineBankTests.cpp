@@ -116,7 +116,8 @@ TEST_F(LineBankTest, BuildsEveryLineHiddenAndStackedInTheRecordsLanguageForEachO
     for (const auto& [name, bankFacts] : kBanks) {
         for (int node : bankFacts.nodes) {
             for (Lang lang : {Lang::En, Lang::Ru}) {
-                SCOPED_TRACE(name + " for node " + std::to_string(node) + (lang == Lang::Ru ? " in Russian" : " in English"));
+                SCOPED_TRACE(name + " for node " + std::to_string(node) +
+                             (lang == Lang::Ru ? " in Russian" : " in English"));
                 const int lines = bankFacts.lines;
                 auto group = engine::newGroup(engine::sceneLayer());
                 auto bank = load(bankRow(name), lang, node);
@@ -432,19 +433,22 @@ TEST_F(LineBankTest, TheRealContentGivesEveryBankItsLinesInBothLanguages) {
     game::setContentDir(kRealContent);
     for (const auto& [name, bankFacts] : kBanks) {
         const int lines = bankFacts.lines;
-        for (Lang lang : {Lang::En, Lang::Ru}) {
-            SCOPED_TRACE(name + (lang == Lang::Ru ? " in Russian" : " in English"));
-            game.clearConsole();
-            auto group = engine::newGroup(engine::sceneLayer());
-            auto bank = load(bankRow(name), lang, bankFacts.nodes.front());
-            buildAll(*bank, *group);
-            EXPECT_TRUE(game.console.empty()) << game.console.front();
-            ASSERT_EQ(bank->lineCount(), lines);
-            for (int n = 1; n <= lines; ++n) {
-                ASSERT_TRUE(bank->line(n)) << "line " << n;
-                EXPECT_FALSE(bank->line(n)->words.empty()) << "line " << n;
+        // Every node of the bank: a variant line has words for each of them.
+        for (int node : bankFacts.nodes)
+            for (Lang lang : {Lang::En, Lang::Ru}) {
+                SCOPED_TRACE(name + " for node " + std::to_string(node) +
+                             (lang == Lang::Ru ? " in Russian" : " in English"));
+                game.clearConsole();
+                auto group = engine::newGroup(engine::sceneLayer());
+                auto bank = load(bankRow(name), lang, node);
+                buildAll(*bank, *group);
+                EXPECT_TRUE(game.console.empty()) << game.console.front();
+                ASSERT_EQ(bank->lineCount(), lines);
+                for (int n = 1; n <= lines; ++n) {
+                    ASSERT_TRUE(bank->line(n)) << "line " << n;
+                    EXPECT_FALSE(bank->line(n)->words.empty()) << "line " << n;
+                }
             }
-        }
     }
 }
 

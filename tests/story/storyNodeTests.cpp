@@ -849,6 +849,49 @@ TEST_F(StoryNodeTest, AnEntryNodesSharedBankIsBuiltAfreshForTheNextEntryNode) {
     EXPECT_EQ(look().lines(), std::vector<std::string>{"TextOneG2 line 9 for 18"});
 }
 
+// ---- Words that do not fit the node ----------------------------------------------
+
+// Content files in tests/story/faults whose words do not fit their nodes: TextTen
+// with 7 lines for nodes of 8, TextThreeG2 with 5 for nodes of 4, and TextOneG2
+// whose line 9 has no English words for node 19. Each is named on the console
+// with its file, the line and the node as the node is built, and the node plays
+// on to its end as before.
+TEST_F(StoryNodeTest, WordsThatDoNotFitTheNodeAreNamedAndTheNodeGoesOn) {
+    const auto faults = std::filesystem::path(CROSSROADS_SOURCE_DIR) / "tests/story/faults";
+    auto file = [&](const char* bank) { return (faults / "text" / bank).string() + ".json"; };
+    struct Case {
+        int node;
+        std::vector<std::string> console;
+    };
+    const Case cases[] = {
+        {12, {"line bank TextTen: content file " + file("TextTen") +
+              " holds 7 lines, but node 12 plays 8: no words from line 8 on"}},
+        {24, {"line bank TextThreeG2: content file " + file("TextThreeG2") +
+              " holds 5 lines, but node 24 plays 4: lines from 5 on are never shown"}},
+        {19, {"line bank TextOneG2: content file " + file("TextOneG2") + " line 9 has no \"en\" text for node 19"}},
+        {16, {}}, // the same file has all of node 16's words
+    };
+    game::setContentDir(faults);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(named(c.node));
+        const NodeFacts& node = facts(c.node);
+        enter(c.node, 1);
+        game.wait(kUntilPlaying);
+        std::vector<std::string> said;
+        for (const auto& line : game.console)
+            if (line.rfind("line bank ", 0) == 0) said.push_back(line);
+        EXPECT_EQ(said, c.console);
+        for (int count = 1; count <= node.endBound; ++count) ASSERT_TRUE(tapStory()) << "tap at " << count;
+        if (node.ends == Ends::Advance) {
+            EXPECT_EQ(record(), at(node.next, 1));
+        } else {
+            EXPECT_EQ(record(), at(c.node, node.endBound + 1));
+            EXPECT_TRUE(buttonsUp(c.node));
+        }
+        game.clearConsole();
+    }
+}
+
 // ---- With the real words --------------------------------------------------------
 
 TEST_F(StoryNodeTest, NodeOnePlaysTheRealWordsOfItsBank) {

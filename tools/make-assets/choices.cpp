@@ -1,6 +1,7 @@
 // The choice buttons of both chapters in both languages, each carrying the
 // words of its choice from content/buttons.json; a button that file does not
-// (yet) name gets neutral words, "Choice N" / "Выбор N".
+// (yet) name gets neutral words, "Choice N" / "Выбор N", and so does a label
+// too long for any button, with a note in the summary.
 //
 // The buttons of the six-choice screens are drawn 420 x 90 in two columns that
 // hang past the screen's edges and overlap at their inner corners, so each one
@@ -70,6 +71,16 @@ void fitIntoWhatShows(Lettering& words, int place) {
     words.width = boxRight - boxLeft;
 }
 
+// A label's words are a choice of a few words (20 characters at most so far); fitting
+// one tries every break into two lines at every size, so a long one costs seconds
+// a button. Past this many characters the button gets its neutral words.
+constexpr std::size_t kLongestLabel = 120;
+
+std::size_t charactersIn(const std::string& utf8) {
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 // The words as one line of text: the label file is written by hand and may
 // carry line breaks or stray spaces; the button decides its own breaks.
 std::string tidy(const std::string& words) {
@@ -99,12 +110,17 @@ std::string labelOf(const json& labels, const Chapter& chapter, int button, cons
 
 json readLabels(Context& ctx) {
     const fs::path& file = ctx.folders.labels;
-    if (!fs::exists(file)) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
         ctx.tally.warn(file.string() + " is missing");
         return json::object();
     }
     try {
         return json::parse(readText(file));
+    } catch (const AssetError& e) {
+        // A pipe, a link to a device or a file past the limit: neutral words, and the build goes on.
+        ctx.tally.warn(e.what());
+        return json::object();
     } catch (const json::exception& e) {
         // The words are being written by hand; a half-written file must not stop the build.
         ctx.tally.warn(file.filename().string() + " does not parse (" + e.what() + ")");
@@ -131,8 +147,14 @@ void addChoiceJobs(Context& ctx, std::vector<Job>& jobs) {
             const Language languages[] = {{"en", chapter.english, "Choice "}, {"ru", chapter.russian, "Выбор "}};
             for (const auto& lang : languages) {
                 std::string words = labelOf(labels, chapter, b, lang.code);
-                const bool neutral = words.empty();
-                if (neutral) words = lang.neutral + std::to_string(b);
+                const bool missing = words.empty();
+                if (const std::size_t length = charactersIn(words); length > kLongestLabel) {
+                    ctx.tally.warn(std::string(chapter.key) + " b" + std::to_string(b) + " \"" + lang.code +
+                                   "\" is " + std::to_string(length) + " characters, more than " +
+                                   std::to_string(kLongestLabel) + ": neutral words instead");
+                    words.clear();
+                }
+                if (words.empty()) words = lang.neutral + std::to_string(b);
                 fs::path name = fs::path("img/buttons") / lang.folder / ("b" + std::to_string(b) + ".png");
                 Lettering lettering = look.lettering;
                 lettering.words = words;
@@ -140,8 +162,8 @@ void addChoiceJobs(Context& ctx, std::vector<Job>& jobs) {
                 // The ornament part may itself name the button's measures.
                 if (svg.find("{{") != std::string::npos) svg = fillTemplate(svg, look.shape, "buttons/button.svg");
                 jobs.push_back({name.string(), static_cast<double>(size.x) * size.y * 21.0 + 2e5,
-                                [&ctx, name, size, svg, lettering, neutral] {
-                                    if (neutral) ++ctx.tally.neutralLabels;
+                                [&ctx, name, size, svg, lettering, missing] {
+                                    if (missing) ++ctx.tally.neutralLabels;
                                     LetteringFit fit = fitLettering(lettering);
                                     if (fit.size < lettering.minSize) ++ctx.tally.smallLabels;
                                     savePictureVariants(ctx, name, {1, 2, 4}, [&](int scale) {

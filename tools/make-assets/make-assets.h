@@ -34,6 +34,9 @@ struct AssetError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Every file is read as the game reads its content files: a regular file of at
+// most 1 MiB, or an AssetError naming it.
+inline constexpr std::size_t kFileLimit = 1024 * 1024;
 std::string readText(const fs::path& file);
 json readJson(const fs::path& file);
 

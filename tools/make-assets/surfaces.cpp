@@ -8,16 +8,20 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/files.h"
 #include "make-assets.h"
 
 namespace assets {
 
+// Through the game's own bounded reader: a pipe or a link to a device at a
+// source's name fails at once instead of holding the build up.
 std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw AssetError("cannot read " + file.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    auto whole = engine::files::readWholeUpTo(file, kFileLimit);
+    if (whole.status == engine::files::WholeFile::Status::Unreadable)
+        throw AssetError("cannot read " + file.string() + " as a regular file");
+    if (whole.status == engine::files::WholeFile::Status::TooLarge)
+        throw AssetError(file.string() + " is larger than " + std::to_string(kFileLimit) + " bytes");
+    return std::move(whole.contents);
 }
 
 json readJson(const fs::path& file) {

@@ -40,11 +40,17 @@ std::filesystem::path temporaryFor(const std::filesystem::path& file);
 // Writes the temporary file, flushes it to disk, renames it over `file` and
 // flushes the folder, so that a crash leaves either the old or the new contents.
 // A failure before the rename removes the temporary file and leaves `file` as it was.
+// The whole save holds an advisory lock on the folder (it waits while another
+// process on the folder saves), so two games on one folder never meet in the
+// temporary file: the file is always the whole save of one of them.
 bool writeWholeAtomic(const std::filesystem::path& file, std::string_view contents);
-// Removes what a save cut short can leave beside `file`: its temporary file, and
-// the "<file>.tmp-<pid>" files that earlier versions of the game wrote instead.
-// Never `file` itself.
-void removeLeftovers(const std::filesystem::path& file);
+// Removes what a save cut short can leave beside `file`: its temporary file (an
+// empty folder of that name too), and the "<file>.tmp-<pid>" files that earlier
+// versions of the game wrote instead. Never `file` itself, and never the
+// temporary file of a save another process is making: it takes the saves' lock.
+// False when something still stands at the temporary name (a folder with
+// something in it), which then blocks every save.
+bool removeLeftovers(const std::filesystem::path& file);
 
 // ---- The seam for tests -------------------------------------------------------
 
@@ -59,6 +65,8 @@ struct SystemCalls {
     std::function<int(int fd)> close;
     std::function<int(const char* from, const char* to)> rename;
     std::function<int(const char* path)> unlink;
+    std::function<int(const char* path)> rmdir;
+    std::function<int(int fd, int operation)> flock;
 };
 SystemCalls& systemCalls();
 void resetSystemCalls();

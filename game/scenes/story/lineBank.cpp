@@ -109,10 +109,15 @@ std::optional<std::vector<BankLine>> bankLinesFromText(std::string_view text, co
     }
 }
 
+void reportContent(const BankRow& row, const std::string& why) {
+    engine::console::print("line bank " + row.name + ": content file " + (contentDir() / row.contentFile).string() +
+                           " " + why);
+}
+
 std::optional<std::vector<BankLine>> readBankContent(const BankRow& row) {
     const auto file = contentDir() / row.contentFile;
     auto complain = [&](const std::string& why) {
-        engine::console::print("line bank " + row.name + ": content file " + file.string() + " " + why);
+        reportContent(row, why);
         return std::nullopt;
     };
     auto whole = engine::files::readWholeUpTo(file, kContentLimits.bytes);
@@ -134,6 +139,30 @@ LineBank::LineBank(const BankRow& bankRow) : row(bankRow) {
     part = copy.record.part;
     if (auto content = readBankContent(row)) lines = std::move(*content);
     slots.resize(lines.size());
+    reportLinesWithoutWordsFor(part);
+}
+
+// A variant line without words for the node in the record would leave its number
+// naming no line: the line before it would stay on screen under the next
+// speaker's portrait and name. Both languages are named, so that the file is
+// mended whole.
+void LineBank::reportLinesWithoutWordsFor(int node) const {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (const auto& [language, words] : {std::pair{"ru", &lines[i].ru}, std::pair{"en", &lines[i].en}})
+            if (!chosenText(*words, node))
+                reportContent(row, "line " + std::to_string(i + 1) + " has no \"" + language + "\" text for node " +
+                                       std::to_string(node));
+}
+
+void LineBank::reportLineCountAgainst(int playedLines, int node) const {
+    // A bank that gave no lines has been named already, as a malformed file.
+    if (lineCount() == 0 || lineCount() == playedLines) return;
+    const std::string counts = "holds " + std::to_string(lineCount()) + " lines, but node " + std::to_string(node) +
+                               " plays " + std::to_string(playedLines) + ": ";
+    if (lineCount() < playedLines)
+        reportContent(row, counts + "no words from line " + std::to_string(lineCount() + 1) + " on");
+    else
+        reportContent(row, counts + "lines from " + std::to_string(playedLines + 1) + " on are never shown");
 }
 
 void LineBank::buildRange(int first, int last, engine::Group& group) {

@@ -51,6 +51,9 @@ inline constexpr TextLimits kContentLimits{1024 * 1024, 4};
 // when it cannot be read, is larger than the limit, holds no valid JSON within the
 // limits or is not of the form above.
 std::optional<std::vector<BankLine>> readBankContent(const BankRow& row);
+// A console line naming the bank and its content file: "line bank TextOne:
+// content file <path> <why>".
+void reportContent(const BankRow& row, const std::string& why);
 // The check of a content file's text for the bank `row`: its lines, or nothing
 // with the reason in `why` ("holds no valid JSON", "line 2 lacks ...").
 std::optional<std::vector<BankLine>> bankLinesFromText(std::string_view text, const BankRow& row, std::string& why);
@@ -79,6 +82,10 @@ struct LineBank {
     void getVisible(int n); // n from 2 to L: line n - 1 hidden, line n shown, at once
 
     int lineCount() const { return static_cast<int>(lines.size()); }
+    // Names on the console, with the file and `node`, the lines that the node's
+    // script plays (`playedLines` of them) and the file has no words for, or the
+    // file's lines that the script never shows. The node goes on as it is.
+    void reportLineCountAgainst(int playedLines, int node) const;
     int partCount() const { return static_cast<int>(row.parts.size()); }
     // The line text built for line n, or null.
     std::shared_ptr<engine::Text> line(int n) const;
@@ -88,6 +95,8 @@ struct LineBank {
 
 private:
     void buildRange(int first, int last, engine::Group& group);
+    // Names each variant line that has no words for `node`, per language.
+    void reportLinesWithoutWordsFor(int node) const;
 
     std::vector<BankLine> lines;
     // Line slots: slot n - 1 refers to the text made for line n. The texts belong

@@ -143,6 +143,7 @@ void StoryNode::create(engine::Group& group) {
                              kClickBoxPlace.y);
 
     // After the click box, so that the lines lie on top of it.
+    if (bank && script) bank->reportLineCountAgainst(script->lineCount(), row.node);
     if (bank) {
         if (row.bankParts == 0) bank->createAllText(group);
         for (int k = 1; k <= row.bankParts; ++k) bank->buildPart(k, group);
