@@ -211,6 +211,50 @@ TEST(Backgrounds, KeepTheLinesReadableThroughTheTextPanel) {
     }
 }
 
+// Each background keeps the hour its nodes are played at. A night is a dark sky
+// above the portraits with a lamp or a window lit below the text panel (the
+// taller panel ends at screen y 985), where the player sees it; a lit sky is a
+// day's or a sunset's. Six, the rain on Bell Street, is not tied to an hour.
+enum class Hour { LitSky, Night };
+
+TEST(Backgrounds, KeepTheHourOfTheirNodes) {
+    const struct {
+        const char* word;
+        Hour hour;
+        const char* when;
+    } cases[] = {
+        {"One", Hour::LitSky, "the letter comes as it gets dark, three hours before midnight"},
+        {"Two", Hour::Night, "the three roads at half past ten"},
+        {"Three", Hour::Night, "the crossroads at 11:59"},
+        {"Four", Hour::Night, "midnight striking"},
+        {"Five", Hour::LitSky, "a warm afternoon in the field"},
+        {"Seven", Hour::LitSky, "the sun half down behind the sea"},
+        {"Eight", Hour::Night, "home at midnight"},
+    };
+    for (const auto& c : cases) {
+        Picture bg = need(std::string("img/backgrounds/background") + c.word + ".jpg");
+        double sky = 0, n = 0;
+        for (int y = 0; y < 150; y += 2)
+            for (int x = 0; x < bg.width; x += 2) {
+                Rgba p = bg.at(x, y);
+                sky += luminance(p.r, p.g, p.b), n += 1;
+            }
+        sky /= n;
+        int warmLights = 0;
+        for (int y = 990; y < bg.height; ++y)
+            for (int x = 0; x < bg.width; ++x) {
+                Rgba p = bg.at(x, y);
+                warmLights += luminance(p.r, p.g, p.b) > 0.5 && p.r > p.b + 0.08;
+            }
+        if (c.hour == Hour::Night) {
+            EXPECT_LT(sky, 0.08) << "background" << c.word << " (" << c.when << ") has no night sky";
+            EXPECT_GE(warmLights, 100) << "background" << c.word << " (" << c.when << ") shows no light below the text";
+        } else {
+            EXPECT_GT(sky, 0.2) << "background" << c.word << " (" << c.when << ") has a dark sky";
+        }
+    }
+}
+
 std::string bytesOf(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
