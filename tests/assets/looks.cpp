@@ -255,6 +255,50 @@ TEST(Backgrounds, KeepTheHourOfTheirNodes) {
     }
 }
 
+// The title rests at 369 x 165 centred at (360, 250) over the saved node's
+// background, night or day. Its word must read there: the ground just round the
+// letters, as the player sees it, stands well apart from their ink. The word's
+// box is the title's y 14 to 84; the ornament below it is left out.
+TEST(Backgrounds, LeaveTheTitleReadable) {
+    Picture title = need("img/title.png");
+    ASSERT_EQ(title.width, 269);
+    const double scale = 369.0 / 269.0, left = 360 - 369 / 2.0, top = 250 - 165 / 2.0;
+    auto isInk = [&](int x, int y) {
+        Rgba t = title.at(x, y);
+        return t.a > 0.9 && luminance(t.r, t.g, t.b) < 0.1;
+    };
+    for (const char* word : kBackgroundWords) {
+        Picture bg = need(std::string("img/backgrounds/background") + word + ".jpg");
+        auto seen = [&](int x, int y) {
+            Rgba t = title.at(x, y);
+            Rgba g = bg.at(static_cast<int>(left + (x + 0.5) * scale), static_cast<int>(top + (y + 0.5) * scale));
+            auto over = [&](double tc, double gc) { return tc * t.a + gc * (1 - t.a); };
+            return luminance(over(t.r, g.r), over(t.g, g.g), over(t.b, g.b));
+        };
+        double ink = 0, ground = 0;
+        int inkPixels = 0, groundPixels = 0;
+        for (int y = 16; y < 82; ++y)
+            for (int x = 2; x < title.width - 2; ++x) {
+                if (isInk(x, y)) {
+                    ink += seen(x, y), ++inkPixels;
+                    continue;
+                }
+                // Two pixels from the nearest ink: the ground the letters stand on.
+                bool near = false, touching = false;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        if (!isInk(x + dx, y + dy)) continue;
+                        near = true;
+                        touching |= std::abs(dx) <= 1 && std::abs(dy) <= 1;
+                    }
+                if (near && !touching) ground += seen(x, y), ++groundPixels;
+            }
+        ASSERT_GT(inkPixels, 500) << "the title has no word";
+        ASSERT_GT(groundPixels, 100);
+        EXPECT_GE(contrast(ink / inkPixels, ground / groundPixels), 4.5) << "the title over background" << word;
+    }
+}
+
 std::string bytesOf(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
