@@ -211,6 +211,94 @@ TEST(Backgrounds, KeepTheLinesReadableThroughTheTextPanel) {
     }
 }
 
+// Each background keeps the hour its nodes are played at. A night is a dark sky
+// above the portraits with a lamp or a window lit below the text panel (the
+// taller panel ends at screen y 985), where the player sees it; a lit sky is a
+// day's or a sunset's. Six, the rain on Bell Street, is not tied to an hour.
+enum class Hour { LitSky, Night };
+
+TEST(Backgrounds, KeepTheHourOfTheirNodes) {
+    const struct {
+        const char* word;
+        Hour hour;
+        const char* when;
+    } cases[] = {
+        {"One", Hour::LitSky, "the letter comes as it gets dark, three hours before midnight"},
+        {"Two", Hour::Night, "the three roads at half past ten"},
+        {"Three", Hour::Night, "the crossroads at 11:59"},
+        {"Four", Hour::Night, "midnight striking"},
+        {"Five", Hour::LitSky, "a warm afternoon in the field"},
+        {"Seven", Hour::LitSky, "the sun half down behind the sea"},
+        {"Eight", Hour::Night, "home at midnight"},
+    };
+    for (const auto& c : cases) {
+        Picture bg = need(std::string("img/backgrounds/background") + c.word + ".jpg");
+        double sky = 0, n = 0;
+        for (int y = 0; y < 150; y += 2)
+            for (int x = 0; x < bg.width; x += 2) {
+                Rgba p = bg.at(x, y);
+                sky += luminance(p.r, p.g, p.b), n += 1;
+            }
+        sky /= n;
+        int warmLights = 0;
+        for (int y = 990; y < bg.height; ++y)
+            for (int x = 0; x < bg.width; ++x) {
+                Rgba p = bg.at(x, y);
+                warmLights += luminance(p.r, p.g, p.b) > 0.5 && p.r > p.b + 0.08;
+            }
+        if (c.hour == Hour::Night) {
+            EXPECT_LT(sky, 0.08) << "background" << c.word << " (" << c.when << ") has no night sky";
+            EXPECT_GE(warmLights, 100) << "background" << c.word << " (" << c.when << ") shows no light below the text";
+        } else {
+            EXPECT_GT(sky, 0.2) << "background" << c.word << " (" << c.when << ") has a dark sky";
+        }
+    }
+}
+
+// The title rests at 369 x 165 centred at (360, 250) over the saved node's
+// background, night or day. Its word must read there: the ground just round the
+// letters, as the player sees it, stands well apart from their ink. The word's
+// box is the title's y 14 to 84; the ornament below it is left out.
+TEST(Backgrounds, LeaveTheTitleReadable) {
+    Picture title = need("img/title.png");
+    ASSERT_EQ(title.width, 269);
+    const double scale = 369.0 / 269.0, left = 360 - 369 / 2.0, top = 250 - 165 / 2.0;
+    auto isInk = [&](int x, int y) {
+        Rgba t = title.at(x, y);
+        return t.a > 0.9 && luminance(t.r, t.g, t.b) < 0.1;
+    };
+    for (const char* word : kBackgroundWords) {
+        Picture bg = need(std::string("img/backgrounds/background") + word + ".jpg");
+        auto seen = [&](int x, int y) {
+            Rgba t = title.at(x, y);
+            Rgba g = bg.at(static_cast<int>(left + (x + 0.5) * scale), static_cast<int>(top + (y + 0.5) * scale));
+            auto over = [&](double tc, double gc) { return tc * t.a + gc * (1 - t.a); };
+            return luminance(over(t.r, g.r), over(t.g, g.g), over(t.b, g.b));
+        };
+        double ink = 0, ground = 0;
+        int inkPixels = 0, groundPixels = 0;
+        for (int y = 16; y < 82; ++y)
+            for (int x = 2; x < title.width - 2; ++x) {
+                if (isInk(x, y)) {
+                    ink += seen(x, y), ++inkPixels;
+                    continue;
+                }
+                // Two pixels from the nearest ink: the ground the letters stand on.
+                bool near = false, touching = false;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        if (!isInk(x + dx, y + dy)) continue;
+                        near = true;
+                        touching |= std::abs(dx) <= 1 && std::abs(dy) <= 1;
+                    }
+                if (near && !touching) ground += seen(x, y), ++groundPixels;
+            }
+        ASSERT_GT(inkPixels, 500) << "the title has no word";
+        ASSERT_GT(groundPixels, 100);
+        EXPECT_GE(contrast(ink / inkPixels, ground / groundPixels), 4.5) << "the title over background" << word;
+    }
+}
+
 std::string bytesOf(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};

@@ -174,8 +174,21 @@ Surface turned(SDL_Surface* glyph, float degrees) {
     return out;
 }
 
-void drawHandLine(SDL_Surface* picture, TTF_Font* f, const Lettering& l, SDL_Color solid, const std::string& line,
-                  float left, float top) {
+// Renders with the font's outline widened by `rim` pixels (0: the plain letters);
+// the result is 2 * rim larger each way and centred where the plain letters are.
+template <typename Render>
+Surface rendered(TTF_Font* f, int rim, Render render) {
+    if (rim > 0) TTF_SetFontOutline(f, rim);
+    Surface s(render());
+    if (rim > 0) TTF_SetFontOutline(f, 0);
+    if (!s) throw AssetError(std::string("lettering: ") + TTF_GetError());
+    return s;
+}
+
+// One line of hand lettering in `solid`, each letter turned and lifted by the
+// same draw of the seed on every pass, so a halo pass and the ink pass agree.
+void drawHandLine(SDL_Surface* picture, TTF_Font* f, const Lettering& l, SDL_Color solid, float opacity, int rim,
+                  const std::string& line, float left, float top) {
     std::mt19937 random(l.seed);
     std::uniform_real_distribution<float> wobble(-1.0f, 1.0f);
     float em = static_cast<float>(TTF_FontHeight(f)) / 1.164f;
@@ -189,16 +202,31 @@ void drawHandLine(SDL_Surface* picture, TTF_Font* f, const Lettering& l, SDL_Col
         float angle = 6.0f * wobble(random);
         float lift = 0.06f * em * wobble(random);
         if (cp != ' ') {
-            Surface glyph(TTF_RenderGlyph32_Blended(f, cp, solid));
-            if (!glyph) throw AssetError(std::string("lettering: ") + TTF_GetError());
-            Surface t = turned(glyph.get(), angle);
-            float gx = pen + static_cast<float>(glyph->w) / 2 - static_cast<float>(t->w) / 2;
-            float gy = top + lift + static_cast<float>(glyph->h) / 2 - static_cast<float>(t->h) / 2;
-            compositeOver(picture, t.get(), static_cast<int>(std::lround(gx)), static_cast<int>(std::lround(gy)),
-                          static_cast<float>(l.ink.a) / 255.0f);
+            auto render = [&] { return TTF_RenderGlyph32_Blended(f, cp, solid); };
+            Surface glyph = rendered(f, 0, render);
+            // The rim is centred on the plain letter, which places the letter.
+            const float centreX = pen + static_cast<float>(glyph->w) / 2;
+            const float centreY = top + lift + static_cast<float>(glyph->h) / 2;
+            Surface drawn = rim > 0 ? rendered(f, rim, render) : std::move(glyph);
+            Surface t = turned(drawn.get(), angle);
+            compositeOver(picture, t.get(), static_cast<int>(std::lround(centreX - static_cast<float>(t->w) / 2)),
+                          static_cast<int>(std::lround(centreY - static_cast<float>(t->h) / 2)), opacity);
         }
         pen += static_cast<float>(advance);
     }
+}
+
+void drawLine(SDL_Surface* picture, TTF_Font* f, const Lettering& l, SDL_Color colour, int rim, const std::string& line,
+              float left, float top) {
+    const float opacity = static_cast<float>(colour.a) / 255.0f;
+    colour.a = 255; // the colour's own alpha is applied when the words are laid on
+    if (l.hand) {
+        drawHandLine(picture, f, l, colour, opacity, rim, line, left, top);
+        return;
+    }
+    Surface words = rendered(f, rim, [&] { return TTF_RenderUTF8_Blended(f, line.c_str(), colour); });
+    compositeOver(picture, words.get(), static_cast<int>(std::lround(left)) - rim,
+                  static_cast<int>(std::lround(top)) - rim, opacity);
 }
 
 } // namespace
@@ -271,21 +299,17 @@ void drawLettering(SDL_Surface* picture, const Lettering& l, const LetteringFit&
     float gap = l.lineGap * static_cast<float>(fit.size) * k;
     float total = static_cast<float>(fit.lines.size()) * lineHeight +
                   static_cast<float>(fit.lines.size() - 1) * gap;
-    float top = l.y * k + (l.height * k - total) / 2;
-    SDL_Color solid = l.ink;
-    solid.a = 255; // the ink's own alpha is applied when the words are laid on
-    for (const auto& line : fit.lines) {
-        float width = static_cast<float>(textWidth(f, line));
-        float left = l.x * k + l.align * (l.width * k - width);
-        if (l.hand) {
-            drawHandLine(picture, f, l, solid, line, left, top);
-        } else {
-            Surface words(TTF_RenderUTF8_Blended(f, line.c_str(), solid));
-            if (!words) throw AssetError(std::string("lettering: ") + TTF_GetError());
-            compositeOver(picture, words.get(), static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
-                          static_cast<float>(l.ink.a) / 255.0f);
+    const int rim = static_cast<int>(std::lround(l.haloWidth * k));
+    // The halo of every line first, then the ink, so no letter's rim covers a neighbour's ink.
+    for (bool ink : {false, true}) {
+        if (!ink && (rim <= 0 || l.halo.a == 0)) continue;
+        float top = l.y * k + (l.height * k - total) / 2;
+        for (const auto& line : fit.lines) {
+            float width = static_cast<float>(textWidth(f, line));
+            float left = l.x * k + l.align * (l.width * k - width);
+            drawLine(picture, f, l, ink ? l.ink : l.halo, ink ? 0 : rim, line, left, top);
+            top += lineHeight + gap;
         }
-        top += lineHeight + gap;
     }
 }
 

@@ -86,6 +86,10 @@ struct Lettering {
     float align = 0.5f;     // 0 left, 0.5 centre, 1 right
     bool hand = false;      // each letter slightly turned and lifted, as if lettered by hand
     unsigned seed = 1;      // for the hand
+    // A rim of this colour round every letter, under the ink of all of them, so
+    // that words laid over any background read; none while haloWidth is 0.
+    SDL_Color halo{0, 0, 0, 0};
+    float haloWidth = 0;    // in 1x units
 };
 
 // How the words are set: the font size and the lines, decided once so that

@@ -62,6 +62,8 @@ Lettering letteringFrom(const Context& ctx, const json& style, Lettering l) {
     l.align = style.value("align", l.align);
     l.hand = style.value("hand", l.hand);
     l.seed = style.value("seed", l.seed);
+    if (style.contains("halo")) l.halo = colour(ctx, style["halo"]);
+    l.haloWidth = style.value("haloWidth", l.haloWidth);
     return l;
 }
 
