@@ -59,9 +59,11 @@ void BM_SmallChange(benchmark::State& state) {
 }
 
 // Ten repetitions; the aggregates (mean, median, stddev) tell a noisy machine from a slow frame.
+// The whole draw first, on the stage as built: the same draw as story-bench's yardstick,
+// whatever the tweens of the frame benchmark, however many its iterations, would leave.
+BENCHMARK(BM_Draw)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Update)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Draw)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SmallChange)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 } // namespace
