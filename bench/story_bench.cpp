@@ -20,8 +20,12 @@
 //                             drawing left every pixel as it was
 //   story-bench play SCALE    the same for node 1, every frame drawn: the peak memory
 //                             of real play, both paper sheets shown
+//   story-bench yardstick     engine_bench's heavy 300-object stage drawn whole a
+//                             few times: the median draw, the same work on any build
 //   story-bench report [N]    all of the above but idle, fresh processes N times
-//                             (default 15), as median and p99
+//                             (default 15), as median and p99, with the yardstick
+//                             and the load average at the start and at the end, so
+//                             that figures from a busy host are told from a quiet one's
 //
 // Each run plays from its own fresh documents folder, the record at node 1, line 1
 // (node 6 for node6). The virtual clock drives the game up to the screen measured;
@@ -36,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -50,6 +55,7 @@
 #include "engine/files.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
+#include "heavy_stage.h"
 #include "loadSettings.h"
 #include "main.h"
 
@@ -320,6 +326,22 @@ int idle(double seconds) {
     return 0;
 }
 
+// The heavy stage's whole draw, as engine_bench's "draw alone (whole)" times it: the
+// median of a few, so that one slow draw does not move the yardstick.
+int yardstick() {
+    heavy_stage::build();
+    constexpr int kDraws = 9;
+    std::vector<double> draws;
+    for (int i = 0; i < kDraws; ++i) {
+        const auto start = Clock::now();
+        engine::drawFrame();
+        draws.push_back(msSince(start));
+    }
+    std::sort(draws.begin(), draws.end());
+    std::printf("yardstick_draw_ms %.2f\n", draws[draws.size() / 2]);
+    return 0;
+}
+
 // ---- The report ----------------------------------------------------------------------------
 
 using Samples = std::map<std::string, std::vector<double>>;
@@ -349,9 +371,18 @@ void row(const char* what, const std::vector<double>& values, const char* unit) 
                 values.size());
 }
 
+// The host's load average over 1, 5 and 15 minutes, as /proc/loadavg gives it.
+std::string loadAverage() {
+    std::string one, five, fifteen;
+    std::ifstream("/proc/loadavg") >> one >> five >> fifteen;
+    return one.empty() ? std::string("unknown") : one + " " + five + " " + fifteen;
+}
+
 int report(int rounds) {
-    Samples cold, scaleOne, scaleTwo, shellOne, shellTwo, taps, playOne, playTwo;
+    const std::string loadAtStart = loadAverage();
+    Samples cold, scaleOne, scaleTwo, shellOne, shellTwo, taps, playOne, playTwo, yard;
     for (int i = 0; i < rounds; ++i) {
+        gather("yardstick", yard);
         gather("first", cold);
         gather("play 1", playOne);
         gather("play 2", playTwo);
@@ -388,6 +419,9 @@ int report(int rounds) {
     }
     row("tap to line drawn, record durable (1x headless)", taps["tap_ms"], "ms");
     row("per line over node 1 (tap, line, one frame)", taps["line_ms"], "ms");
+    row("yardstick: engine_bench's heavy stage drawn whole (median of 9)", yard["yardstick_draw_ms"], "ms");
+    std::printf("load average (1, 5, 15 min): %s at the start, %s at the end\n", loadAtStart.c_str(),
+                loadAverage().c_str());
     return 0;
 }
 
@@ -405,7 +439,8 @@ int main(int argc, char** argv) {
         return prints(argc > 2 ? std::strtof(argv[2], nullptr) : 1, argc > 3 ? std::atoi(argv[3]) : 1,
                       argc > 4 ? std::atoi(argv[4]) : 1);
     if (mode == "idle") return idle(argc > 2 ? std::strtod(argv[2], nullptr) : 10);
+    if (mode == "yardstick") return yardstick();
     if (mode == "report") return report(argc > 2 ? std::max(1, std::atoi(argv[2])) : 15);
-    std::fprintf(stderr, "usage: story-bench [first | all | node6 SCALE | shell SCALE | prints SCALE [NODE [LINE]] | play SCALE | lines | idle SECONDS | report [N]]\n");
+    std::fprintf(stderr, "usage: story-bench [first | all | node6 SCALE | shell SCALE | prints SCALE [NODE [LINE]] | play SCALE | lines | idle SECONDS | yardstick | report [N]]\n");
     return 2;
 }

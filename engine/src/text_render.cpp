@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core_internal.h"
+#include "word_wrap.h"
 #include "engine/console.h"
 #include "sdl_platform.h"
 
@@ -96,70 +97,10 @@ int measure(TTF_Font* font, const std::string& words) {
     return width;
 }
 
-// The words of a paragraph, as [begin, end) offsets; runs of spaces part them.
-using Words = std::vector<std::pair<std::size_t, std::size_t>>;
-
-void splitWords(const std::string& paragraph, Words& words) {
-    words.clear();
-    std::size_t at = 0;
-    while (at < paragraph.size()) {
-        std::size_t space = paragraph.find(' ', at);
-        if (space == std::string::npos) space = paragraph.size();
-        if (space > at) words.emplace_back(at, space);
-        at = space + 1;
-    }
-}
-
-// Words first to last - 1 of the paragraph, one space between each two.
-void joinWords(const std::string& paragraph, const Words& words, std::size_t first, std::size_t last,
-               std::string& line) {
-    line.clear();
-    for (std::size_t i = first; i < last; ++i) {
-        if (i > first) line += ' ';
-        line.append(paragraph, words[i].first, words[i].second - words[i].first);
-    }
-}
-
-// Fills lines to `width` pixels, word by word: each line takes as many words as fit
-// in the box, measured as it will be drawn; a word wider than the box gets a line
-// of its own. Width 0: the paragraph stays one line.
-//
-// In time proportional to the paragraph: every word is measured once, the sum of
-// the words and spaces guesses where a line ends, and the line itself is measured
-// only to confirm the guess or move it by a word. A line grows wider with every
-// word, so the words that fit are exactly those the guess settles on.
+// Fonts measure a paragraph's words as they will be drawn.
 void wrapParagraph(TTF_Font* font, const std::string& paragraph, int width, std::vector<std::string>& lines) {
-    thread_local Words words; // kept between layouts, as the lines are
-    thread_local std::vector<int> wordWidths;
-    thread_local std::string line;
-    splitWords(paragraph, words);
-    const std::size_t count = words.size();
-    if (width <= 0 || count <= 1) {
-        joinWords(paragraph, words, 0, count, line);
-        lines.push_back(line);
-        return;
-    }
-    wordWidths.clear();
-    for (const auto& [begin, end] : words) wordWidths.push_back(measure(font, paragraph.substr(begin, end - begin)));
-    const int space = std::max(0, measure(font, "x x") - measure(font, "xx"));
-    auto fits = [&](std::size_t first, std::size_t last) {
-        joinWords(paragraph, words, first, last, line);
-        return measure(font, line) <= width;
-    };
-    for (std::size_t first = 0; first < count;) {
-        std::size_t last = first + 1;
-        for (int guess = wordWidths[first]; last < count && guess + space + wordWidths[last] <= width; ++last)
-            guess += space + wordWidths[last];
-        if (last > first + 1 && !fits(first, last)) {
-            do --last;
-            while (last > first + 1 && !fits(first, last));
-        } else {
-            while (last < count && fits(first, last + 1)) ++last;
-        }
-        joinWords(paragraph, words, first, last, line);
-        lines.push_back(line);
-        first = last;
-    }
+    detail::wrapParagraph(
+        paragraph, width, [font](const std::string& words) { return measure(font, words); }, lines);
 }
 
 // A new line in the words always starts a new line on screen.

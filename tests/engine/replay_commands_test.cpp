@@ -1,6 +1,8 @@
 // The replay tool's commands on the engine alone: the lines each command answers
-// with, the numbers in them, what dump leaves out, and console texts of several
-// lines. The tool as a whole, with the game, is driven through a pipe elsewhere.
+// with, the numbers in them, what dump leaves out, a draw as the window loop draws,
+// and console texts of several lines. The tool as a whole, with the game, is driven
+// through a pipe elsewhere.
+#include <SDL2/SDL.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,8 +10,9 @@
 #include <vector>
 
 #include "../../tools/story-replay/commands.h"
-#include "engine_fixture.h"
 #include "engine/files.h"
+#include "engine_fixture.h"
+#include "platform_fixture.h"
 
 namespace {
 
@@ -97,7 +100,8 @@ TEST_F(ReplayCommandsTest, TapSceneAndRecordAnswerInOneLine) {
 
 TEST_F(ReplayCommandsTest, AMalformedCommandIsAnErrorOfOneLineAndABlankLineIsNothing) {
     for (const char* bad : {"wait", "wait soon", "wait -5", "wait 1e999", "wait 10 20", "tap 100", "tap x y",
-                            "tap 1 2 3", "scene now", "record all", "dump it", "shot", "shot a b", "jump 3"}) {
+                            "tap 1 2 3", "scene now", "record all", "dump it", "draw now", "shot", "shot a b",
+                            "jump 3"}) {
         Lines answer = ask(bad);
         ASSERT_EQ(answer.size(), 1u) << bad;
         EXPECT_EQ(answer[0].rfind("error ", 0), 0u) << bad << " -> " << answer[0];
@@ -105,6 +109,46 @@ TEST_F(ReplayCommandsTest, AMalformedCommandIsAnErrorOfOneLineAndABlankLineIsNot
     EXPECT_TRUE(ask("").empty());
     EXPECT_TRUE(ask("   \t").empty());
     EXPECT_EQ(engine::now(), 0) << "nothing was done";
+}
+
+// draw is the window loop's frame on the headless output: what was asked for ahead
+// goes to the decoders, the first frame is drawn whole, a still stage draws nothing
+// and a move draws only where it changed.
+struct ReplayDrawTest : HeadlessStageTest {
+    ReplayDrawTest() : HeadlessStageTest("crossroads-replay-draw") {}
+
+    Lines ask(const std::string& line) {
+        Lines said;
+        story_replay::command(line, dir / "settings.json", [&said](const std::string& s) { said.push_back(s); });
+        return said;
+    }
+};
+
+TEST_F(ReplayDrawTest, DrawsAFrameAsTheWindowLoopDoes) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+    fillPattern(surface, {0, 0, 40, 40}, true);
+    savePicture(surface, dir / "img/block.png");
+    savePicture(surface, dir / "img/sheet.png");
+    SDL_FreeSurface(surface);
+    auto block = engine::newImage(engine::sceneLayer(), "img/block.png", 40, 40);
+    block->x = 100, block->y = 100;
+    auto sheet = engine::newImageSheet("img/sheet.png", 20, 20, 4);
+    engine::prefetch(*sheet);
+
+    const engine::FrameCounts before = engine::frameCounts();
+    EXPECT_EQ(ask("draw"), (Lines{"draw presented"}));
+    const engine::FrameCounts& after = engine::frameCounts();
+    EXPECT_EQ(after.whole - before.whole, 1) << "the first frame is drawn whole";
+    EXPECT_EQ(after.decoded - before.decoded, 2) << "the picture shown and the sheet asked for ahead";
+
+    EXPECT_EQ(ask("draw"), (Lines{"draw unchanged"}));
+    EXPECT_EQ(after.presented - before.presented, 1) << "a still stage presents nothing";
+
+    block->x = 140;
+    EXPECT_EQ(ask("draw"), (Lines{"draw presented"}));
+    EXPECT_EQ(after.partial - before.partial, 1) << "drawn only where the block was and is";
+    EXPECT_EQ(after.whole - before.whole, 1);
+    EXPECT_EQ(after.presented - before.presented, 2);
 }
 
 TEST(ReplayConsole, EveryLineOfAConsoleTextIsAConsoleLine) {

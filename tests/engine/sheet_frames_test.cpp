@@ -157,6 +157,35 @@ TEST_F(SheetFramesTest, FramesAreDecodedOnceASpriteMaySeeThemOrWithTheFrameAfter
     EXPECT_EQ(since(&engine::FrameCounts::decoded), 2) << "drawing decodes nothing more";
 }
 
+TEST_F(SheetFramesTest, ASheetAskedForAheadGoesToADecoderWithTheNextFrameIfItComesWithinASecond) {
+    SDL_Surface* sheet = clearSheet(20, 20, 2, 2);
+    fill(sheet, {5, 5, 8, 8}, 200, 90, 90, 255);
+    struct Case {
+        double frameAfter; // ms from the ask to the next frame prepared
+        bool decoded;
+    };
+    const Case cases[] = {{4, true}, {17, true}, {50, true}, {990, true}, {1001, false}, {1017, false}, {2500, false}};
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("the next frame " + std::to_string(c.frameAfter) + " ms after the ask");
+        const std::string path = "img/ahead" + std::to_string(k++) + ".png"; // a sheet never asked for before
+        savePicture(sheet, dir / path);
+        auto ahead = engine::newImageSheet(path, 20, 20, 4);
+        auto waiting = sprite(ahead, 1, 360, 640);
+        waiting->alpha = 0; // nothing but the ask brings it in
+        engine::advance(333); // the ask comes at another time than any frame before
+        const long before = engine::frameCounts().decoded;
+        engine::prefetch(*ahead);
+        engine::advance(c.frameAfter);
+        engine::prepareFrame();
+        EXPECT_EQ(engine::frameCounts().decoded - before, c.decoded ? 1 : 0);
+        EXPECT_EQ(engine::isForeseen(*waiting), c.decoded);
+        engine::drawFrame(); // later frames find it as this one left it
+        EXPECT_EQ(engine::frameCounts().decoded - before, c.decoded ? 1 : 0);
+    }
+    SDL_FreeSurface(sheet);
+}
+
 // ---- Drawn as the whole frame would be ----------------------------------------------------
 
 // Frame 2 of a 2 x 1 sheet of 60 x 40 frames: a patterned, half see-through mark

@@ -96,7 +96,7 @@ TEST_F(Replay, AnswersEachCommandBeforeItReadsTheNext) {
 TEST_F(Replay, AMalformedCommandIsAnErrorAndTheToolGoesOn) {
     ReplayProcess game(options());
     for (const char* bad : {"wait", "wait soon", "wait -5", "wait 10 20", "tap 100", "tap x y", "scene now",
-                            "record all", "dump it", "shot", "jump 3"}) {
+                            "record all", "dump it", "draw now", "shot", "jump 3"}) {
         std::string answer = game.ask(bad);
         EXPECT_EQ(answer.rfind("error ", 0), 0u) << bad << " -> " << answer;
     }
@@ -171,6 +171,23 @@ TEST_F(Replay, FromChapterOnesLastNodeIntoChapterTwoAndOnToNodeTwentyTwo) {
     EXPECT_EQ(game.ask("scene"), "scene scenes.novelP2.novelS22");
     drawn = game.askAll("dump");
     EXPECT_TRUE(has(drawn, "image img/subjects/2-3.png 450 320 363 423 1.00 0")) << "Julie opens node 22";
+    EXPECT_EQ(game.finish(), 0);
+}
+
+TEST_F(Replay, DrawPresentsAFrameOnlyWhenWhatTheLineShowsChanged) {
+    ReplayProcess game(options());
+    reachMenu(game);
+    EXPECT_EQ(game.ask("tap 360 250"), "tap hit"); // chapter one
+    game.ask("wait 4500"); // line 1 stands, the click box faded in, the paper gone
+    EXPECT_EQ(game.ask("draw"), "draw presented");
+    EXPECT_EQ(game.ask("draw"), "draw unchanged") << "a still screen draws nothing";
+    EXPECT_EQ(game.ask("tap 360 1000"), "tap hit");
+    game.ask("wait 1000");
+    EXPECT_EQ(game.ask("draw"), "draw unchanged") << "the first tap only stores line 2";
+    EXPECT_EQ(game.ask("tap 360 1000"), "tap hit");
+    game.ask("wait 1000");
+    EXPECT_EQ(game.ask("draw"), "draw presented") << "the second tap shows line 2";
+    EXPECT_EQ(game.ask("draw"), "draw unchanged");
     EXPECT_EQ(game.finish(), 0);
 }
 

@@ -234,6 +234,37 @@ TEST_F(StoryNodeTest, AFreshEntryShowsLineOneAndThenTurnsTheClickBoxOn) {
     }
 }
 
+TEST_F(StoryNodeTest, TheBackButtonAndTheClickBoxFadeInOverEightHundredMilliseconds) {
+    // showNovel fades the back button in over 800 ms, at "did" (800 ms after the
+    // entry) in the entry nodes and 400 ms later in the others; onBox, 800 ms after
+    // showNovel, fades the click box in over 800 ms, where the entry nodes set it at once.
+    struct Case {
+        int node, count;
+        double backFrom, boxFrom; // after the entry; no fade of the click box: 0
+    };
+    const Case cases[] = {{1, 1, 800, 0},   {2, 1, 1200, 2000},  {7, 3, 1200, 2000},
+                          {16, 1, 800, 0},  {22, 1, 1200, 2000}, {40, 14, 1200, 2000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(named(c.node) + " at " + std::to_string(c.count));
+        enter(c.node, c.count);
+        double elapsed = 0;
+        auto alphaAt = [&](const char* picture, double at) {
+            game.wait(at - elapsed);
+            elapsed = at;
+            return game.alphaOf(picture);
+        };
+        const char* back = "img/buttons/back.png";
+        EXPECT_LT(alphaAt(back, c.backFrom + 600), 1.f) << "still fading in 600 ms on";
+        EXPECT_LT(alphaAt(back, c.backFrom + 790), 1.f);
+        EXPECT_EQ(alphaAt(back, c.backFrom + 800), 1.f) << "wholly in 800 ms on";
+        if (c.boxFrom == 0) continue;
+        const char* box = "img/backgrounds/clickBox.png";
+        EXPECT_LT(alphaAt(box, c.boxFrom + 600), 1.f) << "still fading in 600 ms on";
+        EXPECT_LT(alphaAt(box, c.boxFrom + 790), 1.f);
+        EXPECT_EQ(alphaAt(box, c.boxFrom + 800), 1.f) << "wholly in 800 ms on";
+    }
+}
+
 TEST_F(StoryNodeTest, AResumeRedrawsTheLineBeforeTheSavedPosition) {
     struct Case {
         int node, count, line, face;

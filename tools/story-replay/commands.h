@@ -7,6 +7,7 @@
 //   scene        the current scene                       -> "scene NAME" | "scene -"
 //   record       the progress file on one line           -> "record TEXT" | "record -"
 //   dump         every drawn object, back to front       -> lines, then "end"
+//   draw         one frame as the window loop draws it   -> "draw presented" | "draw unchanged"
 //   shot FILE    a 720 x 1280 PNG of the design space    -> "shot FILE"
 //
 // A bad command is answered with "error REASON".
@@ -142,6 +143,14 @@ inline void command(const std::string& line, const std::filesystem::path& record
     } else if (verb == "dump") {
         if (in >> rest) return say("error dump takes no argument");
         dump(say);
+    } else if (verb == "draw") {
+        // The window loop's frame: the pictures that may soon be seen go to the
+        // decoders and a slice of the finished ones is uploaded, then the output is
+        // drawn again where the stage changed, and nothing when nothing did. Unlike
+        // shot, it makes no target or buffer of its own.
+        if (in >> rest) return say("error draw takes no argument");
+        engine::prepareFrame();
+        say(engine::drawFrameIfChanged() ? "draw presented" : "draw unchanged");
     } else if (verb == "shot") {
         std::string file;
         if (!(in >> file)) return say("error shot needs a file name");

@@ -23,7 +23,7 @@ namespace {
 const char* kUsage =
     "usage: story-replay [--assets DIR] [--documents DIR] [--content DIR]\n"
     "                    [--device-language LANG] [--platform NAME]\n"
-    "Reads commands from standard input: wait MS, tap X Y, scene, record, dump, shot FILE.\n";
+    "Reads commands from standard input: wait MS, tap X Y, scene, record, dump, draw, shot FILE.\n";
 
 // Each answer whole and on its way before the next command is read.
 void say(const std::string& line) {
