@@ -11,6 +11,13 @@
 
 #include "engine_fixture.h"
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define COUNT_THROUGH_SANITIZER 1
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+
 using engine::advance;
 using engine::after;
 using engine::now;
@@ -22,6 +29,16 @@ namespace {
 std::atomic<long> gAllocations{0};
 }
 
+#ifdef COUNT_THROUGH_SANITIZER
+// ThreadSanitizer's runtime defines operator new and delete itself, so they cannot
+// be replaced there; its allocator calls this hook for every block, new's and
+// malloc's alike. (It takes the pair of hooks or none.)
+namespace {
+void countAllocation(const volatile void*, std::size_t) { ++gAllocations; }
+void ignoreRelease(const volatile void*) {}
+const int gCountingHook = __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreRelease);
+} // namespace
+#else
 void* operator new(std::size_t size) {
     ++gAllocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -36,6 +53,7 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#endif
 
 namespace {
 

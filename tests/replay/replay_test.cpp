@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -91,6 +92,36 @@ TEST_F(Replay, AnswersEachCommandBeforeItReadsTheNext) {
     EXPECT_EQ(game.ask("scene"), "scene scenes.openEye");
     EXPECT_EQ(game.ask("tap 5 5"), "tap miss");
     EXPECT_EQ(game.finish(), 0) << "the tool ends with 0 at the end of its input";
+}
+
+// A tool that ends by itself with a failure before the test kills it (a crash, or a
+// sanitizer stopping it at its first report) fails the test; one the kill ends, or
+// one that ended well, does not.
+TEST_F(Replay, AToolThatFailedBeforeItWasKilledFailsTheTest) {
+    struct Case {
+        std::vector<std::string> options;
+        bool running; // still at work when it is killed
+        std::string failure; // "" for none
+    };
+    for (const Case& c : {Case{{"--no-such-option"}, false, "story-replay had ended by itself with status 2"},
+                          Case{{"--help"}, false, ""}, Case{options(), true, ""}}) {
+        testing::TestPartResultArray failures;
+        {
+            testing::ScopedFakeTestPartResultReporter catching(
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            ReplayProcess game(c.options);
+            if (c.running) {
+                EXPECT_EQ(game.ask("scene"), "scene -");
+            }
+            while (!c.running && game.line()) {} // to the end of its output: it has ended
+            game.kill();
+        }
+        SCOPED_TRACE(c.options.front());
+        ASSERT_EQ(failures.size(), c.failure.empty() ? 0 : 1);
+        if (c.failure.empty()) continue;
+        const std::string message = failures.GetTestPartResult(0).message();
+        EXPECT_NE(message.find(c.failure), std::string::npos) << message;
+    }
 }
 
 TEST_F(Replay, AMalformedCommandIsAnErrorAndTheToolGoesOn) {

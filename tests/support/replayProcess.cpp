@@ -1,6 +1,8 @@
 // Runs story-replay with fork/exec and talks to it through pipes.
 #include "support/replayProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstring>
 #include <poll.h>
@@ -41,10 +43,8 @@ ReplayProcess::ReplayProcess(const std::vector<std::string>& options) {
 }
 
 ReplayProcess::~ReplayProcess() {
-    if (pid > 0) {
-        ::kill(pid, SIGKILL);
-        finish();
-    }
+    kill();
+    if (in >= 0) close(in);
     if (out >= 0) close(out);
 }
 
@@ -110,6 +110,11 @@ void ReplayProcess::kill() {
     int status = 0;
     waitpid(pid, &status, 0);
     pid = -1;
+    // A tool that has ended keeps the status it ended with, whatever is sent to it after.
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        ADD_FAILURE() << "story-replay had ended by itself with status " << WEXITSTATUS(status);
+    if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
+        ADD_FAILURE() << "story-replay had ended by itself on signal " << WTERMSIG(status);
 }
 
 } // namespace replay

@@ -27,7 +27,9 @@ struct ReplayProcess {
     std::vector<std::string> askAll(const std::string& command);
     // Closes the tool's input and answers its exit status (-1 if it did not exit normally).
     int finish();
-    // Kills the tool at once (SIGKILL), wherever it is, as a phone kills an app.
+    // Kills the tool at once (SIGKILL), wherever it is, as a phone kills an app. A
+    // tool that had already ended by itself with a failure (a crash, a sanitizer's
+    // report) fails the test: nothing else would tell.
     void kill();
 
     std::vector<std::string> console;
