@@ -53,11 +53,27 @@ protected:
     }
 };
 
+// Pushes a quit once `frames` more frames than `since` have been presented, looking
+// every 50 ms (at most 40 times): a busy host may wake the loop late, so that one
+// stretch of the clock fires the expose's timer and a fixed quit's together, and
+// the loop would end before it drew the expose.
+void quitAfterFrames(long since, long frames, int looks = 40) {
+    engine::after(50, [since, frames, looks] {
+        if (engine::frameCounts().presented - since >= frames || looks <= 1) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        } else {
+            quitAfterFrames(since, frames, looks - 1);
+        }
+    });
+}
+
 TEST_F(WindowLoopTest, AnExposeDrawsTheWindowWholeThoughNothingChanged) {
     opaquePicture("img/still.png", 200, 200);
-    pushAfter(100, SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED);
-    pushAfter(200, SDL_QUIT);
     const engine::FrameCounts before = engine::frameCounts();
+    pushAfter(100, SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED);
+    engine::after(150, [presented = before.presented] { quitAfterFrames(presented, 2); });
     engine::runWindowLoop();
     const engine::FrameCounts& after = engine::frameCounts();
     EXPECT_EQ(after.whole - before.whole, 2) << "the first frame, and the expose";
