@@ -19,6 +19,10 @@
 #include "engine/console.h"
 #include "sdl_platform.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -66,6 +70,180 @@ SDL_FRect outputRect(const Letterbox& box, float x, float y, float width, float 
             height * box.scale};
 }
 
+// The whole output pixels the renderer takes for a target, cutting off the fraction.
+SDL_Rect wholePixels(const SDL_FRect& target) {
+    return {static_cast<int>(target.x), static_cast<int>(target.y), static_cast<int>(target.w),
+            static_cast<int>(target.h)};
+}
+
+bool softwareRenderer() {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(sdl::renderer(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SDL_Rect common(const SDL_Rect& a, const SDL_Rect& b);
+bool isEmpty(const SDL_Rect& r);
+
+// ---- Blending on the headless output -------------------------------------------------------
+
+// The software renderer blends a picture drawn with an alpha below 1 through a
+// generic loop, pixel by pixel, several times slower than its blend of an unfaded
+// picture, and a scene change fades whole screens of pictures, every frame of it.
+// A scaled picture it first stretches into a new picture of the drawn size, which it
+// allocates, fills and frees every time it is drawn (the paper, at display scale 2,
+// is 11 MB of it). So a picture blended onto the headless output, whose pixels can be
+// read, is blended here, as the renderer would: a scaled one is stretched by the
+// renderer's own stretch into a scratch picture kept between frames, and blended
+// from there; a faded one is blended by the loop below, with the renderer's own
+// integer arithmetic, every division by 255 rounding down: the fade `f` and the
+// picture's alpha give a = alpha * f / 255; each colour c of the picture becomes
+// c * a / 255 and lands as c + (255 - a) * out / 255, the alpha as
+// a + (255 - a) * out / 255. An unfaded one is blended by the renderer's own blend,
+// whose arithmetic is another.
+
+// x / 255 rounded down, for x up to 255 * 255.
+constexpr unsigned byteDivide(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
+
+void blendFadedRow(const Uint32* from, Uint32* into, int count, unsigned fade) {
+    int at = 0;
+#if defined(__SSE2__)
+    // Two pixels at a time as eight 16-bit channels: blue, green, red, alpha, twice.
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    const __m128i fade16 = _mm_set1_epi16(static_cast<short>(fade));
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const auto divide = [one](__m128i x) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    const auto blendTwo = [&](__m128i picture, __m128i output) {
+        __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(picture, 0xff), 0xff); // each pixel's alpha, 4 times
+        alpha = divide(_mm_mullo_epi16(alpha, fade16));
+        // The alpha lanes are taken as 255, so that they come out as a itself.
+        const __m128i colour = divide(_mm_mullo_epi16(_mm_or_si128(picture, alphaLanes), alpha));
+        const __m128i behind = divide(_mm_mullo_epi16(output, _mm_sub_epi16(full, alpha)));
+        return _mm_add_epi16(colour, behind);
+    };
+    for (; at + 4 <= count; at += 4) {
+        const __m128i picture = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+        const __m128i output = _mm_loadu_si128(reinterpret_cast<const __m128i*>(into + at));
+        const __m128i low = blendTwo(_mm_unpacklo_epi8(picture, zero), _mm_unpacklo_epi8(output, zero));
+        const __m128i high = blendTwo(_mm_unpackhi_epi8(picture, zero), _mm_unpackhi_epi8(output, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(into + at), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; at < count; ++at) {
+        const Uint32 picture = from[at], output = into[at];
+        const unsigned alpha = byteDivide((picture >> 24) * fade), keep = 255 - alpha;
+        Uint32 blended = (alpha + byteDivide(keep * (output >> 24))) << 24;
+        for (unsigned shift = 0; shift < 24; shift += 8) {
+            const unsigned colour = byteDivide(((picture >> shift) & 0xffu) * alpha);
+            blended |= (colour + byteDivide(keep * ((output >> shift) & 0xffu))) << shift;
+        }
+        into[at] = blended;
+    }
+}
+
+// Blends `from` (its pixels for `drawn`, which lies inside `into`) onto `into`: the
+// renderer's own blend when unfaded, the loop above when faded.
+void blendOnto(SDL_Surface& from, SDL_Rect drawn, SDL_Surface& into, SDL_Rect at, Uint8 fade) {
+    if (fade == 255) {
+        SDL_SetSurfaceBlendMode(&from, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceAlphaMod(&from, 255);
+        SDL_LowerBlit(&from, &drawn, &into, &at);
+        return;
+    }
+    for (int y = 0; y < drawn.h; ++y) {
+        const auto* row = static_cast<const Uint8*>(from.pixels) + static_cast<std::ptrdiff_t>(drawn.y + y) * from.pitch +
+                          static_cast<std::ptrdiff_t>(drawn.x) * 4;
+        auto* onto = static_cast<Uint8*>(into.pixels) + static_cast<std::ptrdiff_t>(at.y + y) * into.pitch +
+                     static_cast<std::ptrdiff_t>(at.x) * 4;
+        blendFadedRow(reinterpret_cast<const Uint32*>(row), reinterpret_cast<Uint32*>(onto), drawn.w, fade);
+    }
+}
+
+// The scratch picture a scaled one is stretched into, kept and grown as needed.
+SDL_Surface* g_stretched = nullptr;
+
+void releaseStretched() {
+    if (g_stretched) SDL_FreeSurface(g_stretched);
+    g_stretched = nullptr;
+}
+
+SDL_Surface* stretchedOf(int width, int height) {
+    if (g_stretched && g_stretched->w >= width && g_stretched->h >= height) return g_stretched;
+    const int w = std::max(width, g_stretched ? g_stretched->w : 0), h = std::max(height, g_stretched ? g_stretched->h : 0);
+    releaseStretched();
+    g_stretched = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    return g_stretched;
+}
+
+// Blends the `source` part of a picture (all of it when null) onto the headless
+// output as the renderer would, if its pixels can be read and this can be done with
+// the very same result; false when the renderer is to draw it.
+bool blendHere(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target, Uint8 fade) {
+    SDL_Renderer* renderer = sdl::renderer();
+    SDL_Surface* output = sdl::headlessOutput();
+    if (!output || output->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_GetRenderTarget(renderer) ||
+        !softwareRenderer())
+        return false;
+    Uint32 format = 0;
+    int access = 0, width = 0, height = 0;
+    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    if (SDL_QueryTexture(texture, &format, &access, &width, &height) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+        access != SDL_TEXTUREACCESS_STREAMING || SDL_GetTextureScaleMode(texture, &scaleMode) != 0)
+        return false;
+    const SDL_Rect part = source ? *source : SDL_Rect{0, 0, width, height};
+    const SDL_Rect landing = wholePixels(target);
+    if (landing.w <= 0 || landing.h <= 0 || part.w <= 0 || part.h <= 0) return false;
+    const bool scaled = landing.w != part.w || landing.h != part.h;
+    // Unfaded and unscaled, the renderer's own blend is all there is to it.
+    if (!scaled && fade == 255) return false;
+    // What the renderer draws of it: the part inside the output and its clip. A
+    // scaled picture that lies inside the output and is cut by the clip, the
+    // renderer scales cut, sampled otherwise: that one it draws itself.
+    const SDL_Rect whole{0, 0, output->w, output->h};
+    SDL_Rect drawn = common(landing, whole);
+    if (SDL_RenderIsClipEnabled(renderer)) {
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(renderer, &clip);
+        const SDL_Rect clipped = common(drawn, clip);
+        if (scaled && drawn.w == landing.w && drawn.h == landing.h && (clipped.w != drawn.w || clipped.h != drawn.h))
+            return false;
+        drawn = clipped;
+    }
+    if (scaled && scaleMode != SDL_ScaleModeLinear) return false;
+    if (isEmpty(drawn)) {
+        ++g_counts.blendedHere;
+        return true;
+    }
+    SDL_Surface* stretched = scaled ? stretchedOf(landing.w, landing.h) : nullptr;
+    if (scaled && !stretched) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    SDL_RenderFlush(renderer); // what the renderer holds back of the frame goes under it
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    bool done = picture != nullptr;
+    SDL_Rect from{part.x + drawn.x - landing.x, part.y + drawn.y - landing.y, drawn.w, drawn.h};
+    if (done && scaled) {
+        SDL_Rect into{0, 0, landing.w, landing.h};
+        done = SDL_SoftStretchLinear(picture, &part, stretched, &into) == 0;
+        from.x = drawn.x - landing.x, from.y = drawn.y - landing.y;
+    }
+    if (done) blendOnto(scaled ? *stretched : *picture, from, *output, drawn, fade);
+    if (picture) SDL_FreeSurface(picture);
+    SDL_UnlockTexture(texture);
+    if (done) ++g_counts.blendedHere;
+    return done;
+}
+
+// A picture, or the `source` part of it, blended unturned onto the output.
+void blendTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target, Uint8 alphaMod) {
+    if (blendHere(texture, source, target, alphaMod)) return;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(texture, alphaMod);
+    SDL_RenderCopyF(sdl::renderer(), texture, source, &target);
+}
+
 // A negative size (a scale of -1) mirrors the picture about its centre.
 void copyTexture(SDL_Texture* texture, bool opaque, SDL_FRect target, float alpha, float rotation) {
     int flip = SDL_FLIP_NONE;
@@ -77,6 +255,10 @@ void copyTexture(SDL_Texture* texture, bool opaque, SDL_FRect target, float alph
     // one has see-through corners.
     bool cover = opaque && alphaMod == 255 && rotation == 0;
     ++(cover ? g_counts.copied : g_counts.blended);
+    if (!cover && rotation == 0 && flip == SDL_FLIP_NONE) {
+        blendTexture(texture, nullptr, target, alphaMod);
+        return;
+    }
     SDL_SetTextureBlendMode(texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(texture, alphaMod);
     if (rotation == 0 && flip == SDL_FLIP_NONE)
@@ -123,12 +305,6 @@ bool sameSampling(int cells, int drawn, int at, int size, int& drawnAt, int& dra
     if (step <= 0 || from % step != 0 || length % step != 0) return false;
     drawnAt = static_cast<int>(from / step), drawnSize = static_cast<int>(length / step);
     return true;
-}
-
-// The whole output pixels the renderer takes for a target, cutting off the fraction.
-SDL_Rect wholePixels(const SDL_FRect& target) {
-    return {static_cast<int>(target.x), static_cast<int>(target.y), static_cast<int>(target.w),
-            static_cast<int>(target.h)};
 }
 
 // Where the kept part lies in the frame drawn over `whole`, relative to its top-left
@@ -213,10 +389,6 @@ SDL_Texture* wholeFrame(const sdl::SheetFrame& frame) {
 // So the same three steps are taken here on the kept part alone, with the whole
 // frame's geometry and the renderer's own arithmetic, and only the turned pixels
 // the kept part reaches are blended: the output is what the whole frame gives.
-bool softwareRenderer() {
-    SDL_RendererInfo info{};
-    return SDL_GetRendererInfo(sdl::renderer(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
 
 // The turned box of a scaled frame, as the renderer sizes it.
 struct TurnedBox {
@@ -384,9 +556,7 @@ bool drawTurnedFrame(const sdl::SheetFrame& frame, const SDL_FRect& target, floa
                        static_cast<float>(whole.y + box.rect.y + turned.part.y), static_cast<float>(turned.part.w),
                        static_cast<float>(turned.part.h)};
     ++g_counts.blended;
-    SDL_SetTextureBlendMode(turned.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureAlphaMod(turned.texture, alphaByte(alpha));
-    SDL_RenderCopyF(sdl::renderer(), turned.texture, &source, &to);
+    blendTexture(turned.texture, &source, to, alphaByte(alpha));
     return true;
 }
 
@@ -866,6 +1036,8 @@ bool isForeseen(const DisplayObject& object) {
 
 namespace sdl {
 
+bool readableTextures() { return renderer() && softwareRenderer(); }
+
 bool inDesignSpace(float x, float y, float width, float height, float rotation) {
     float halfWidth = std::fabs(width) / 2, halfHeight = std::fabs(height) / 2;
     if (rotation != 0) { // the turned box's own bounding box
@@ -896,6 +1068,7 @@ void drawStage(const Letterbox& box) {
 void forgetPresented() { g_presentedAny = false; }
 
 void stopDrawing() {
+    releaseStretched();
     releaseWholeFrame();
     releaseTurnedFrame();
     stopPictures();
