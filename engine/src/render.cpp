@@ -14,6 +14,7 @@
 #include <numbers>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "core_internal.h"
 #include "engine/console.h"
@@ -176,6 +177,80 @@ SDL_Surface* stretchedOf(int width, int height) {
     return g_stretched;
 }
 
+// A picture drawn at exactly twice its size is stretched in steps of exactly half a
+// pixel from the same start whatever its size, so a band of its rows stretched with
+// a row of the picture to spare above and below gives the very rows the whole
+// stretch gives there. The paper at display scale 2 is such a picture, 2.8 million
+// pixels every frame it folds or unfolds: it is stretched and blended in bands, side
+// by side on threads of their own, each band onto its own rows of the output.
+constexpr int kBands = 4;
+constexpr int kLeastBandRows = 16; // of the picture; fewer are not worth a thread
+SDL_Surface* g_bands[kBands] = {};
+
+void releaseBands() {
+    for (SDL_Surface*& band : g_bands) {
+        if (band) SDL_FreeSurface(band);
+        band = nullptr;
+    }
+}
+
+bool twiceInBands(const SDL_Rect& part, const SDL_Rect& landing) {
+    return landing.w == 2 * part.w && landing.h == 2 * part.h && part.h >= kBands * kLeastBandRows;
+}
+
+// Band `index` of the picture's `part` (its pixels from `pixels`, `pitch` bytes a
+// row), stretched into its own scratch picture and blended onto its rows of `drawn`.
+bool drawBand(int index, const Uint8* pixels, int pitch, const SDL_Rect& part, const SDL_Rect& landing,
+              const SDL_Rect& drawn, SDL_Surface& output, Uint8 fade) {
+    const int first = part.h * index / kBands, end = part.h * (index + 1) / kBands; // its own rows
+    const int from = std::max(0, first - 1), to = std::min(part.h, end + 1);      // and those to spare
+    const int top = std::max(drawn.y, landing.y + 2 * first);
+    const int bottom = std::min(drawn.y + drawn.h, landing.y + 2 * end);
+    if (top >= bottom) return true;
+    SDL_Surface* band = g_bands[index];
+    const int rows = 2 * (to - from);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(part.y + from) * pitch +
+            static_cast<std::ptrdiff_t>(part.x) * 4,
+        part.w, to - from, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    // The output seen through a surface of the band's own, which a blit may change.
+    SDL_Surface* onto = SDL_CreateRGBSurfaceWithFormatFrom(output.pixels, output.w, output.h, 32, output.pitch,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect into{0, 0, landing.w, rows};
+    bool done = picture && onto && SDL_SoftStretchLinear(picture, nullptr, band, &into) == 0;
+    if (done)
+        blendOnto(*band, {drawn.x - landing.x, top - landing.y - 2 * from, drawn.w, bottom - top}, *onto,
+                  {drawn.x, top, drawn.w, bottom - top}, fade);
+    if (picture) SDL_FreeSurface(picture);
+    if (onto) SDL_FreeSurface(onto);
+    return done;
+}
+
+// A scratch picture for every band, made before any band is drawn: false when one cannot be.
+bool bandsFor(const SDL_Rect& landing) {
+    const int rows = 2 * (landing.h / 2 / kBands + 3); // the most rows a band stretches
+    for (SDL_Surface*& band : g_bands) {
+        if (band && band->w >= landing.w && band->h >= rows) continue;
+        const int w = std::max(landing.w, band ? band->w : 0), h = std::max(rows, band ? band->h : 0);
+        if (band) SDL_FreeSurface(band);
+        band = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!band) return false;
+    }
+    return true;
+}
+
+bool drawInBands(const Uint8* pixels, int pitch, const SDL_Rect& part, const SDL_Rect& landing, const SDL_Rect& drawn,
+                 SDL_Surface& output, Uint8 fade) {
+    bool done[kBands] = {};
+    std::vector<std::thread> others;
+    others.reserve(kBands - 1);
+    for (int index = 1; index < kBands; ++index)
+        others.emplace_back([&, index] { done[index] = drawBand(index, pixels, pitch, part, landing, drawn, output, fade); });
+    done[0] = drawBand(0, pixels, pitch, part, landing, drawn, output, fade);
+    for (std::thread& other : others) other.join();
+    return std::all_of(std::begin(done), std::end(done), [](bool band) { return band; });
+}
+
 // Blends the `source` part of a picture (all of it when null) onto the headless
 // output as the renderer would, if its pixels can be read and this can be done with
 // the very same result; false when the renderer is to draw it.
@@ -215,12 +290,19 @@ bool blendHere(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& ta
         ++g_counts.blendedHere;
         return true;
     }
-    SDL_Surface* stretched = scaled ? stretchedOf(landing.w, landing.h) : nullptr;
-    if (scaled && !stretched) return false;
+    const bool inBands = scaled && twiceInBands(part, landing) && bandsFor(landing);
+    SDL_Surface* stretched = scaled && !inBands ? stretchedOf(landing.w, landing.h) : nullptr;
+    if (scaled && !inBands && !stretched) return false;
     void* pixels = nullptr;
     int pitch = 0;
     SDL_RenderFlush(renderer); // what the renderer holds back of the frame goes under it
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    if (inBands) {
+        const bool done = drawInBands(static_cast<const Uint8*>(pixels), pitch, part, landing, drawn, *output, fade);
+        SDL_UnlockTexture(texture);
+        if (done) ++g_counts.blendedHere;
+        return done;
+    }
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
     bool done = picture != nullptr;
     SDL_Rect from{part.x + drawn.x - landing.x, part.y + drawn.y - landing.y, drawn.w, drawn.h};
@@ -1069,6 +1151,7 @@ void forgetPresented() { g_presentedAny = false; }
 
 void stopDrawing() {
     releaseStretched();
+    releaseBands();
     releaseWholeFrame();
     releaseTurnedFrame();
     stopPictures();

@@ -249,32 +249,39 @@ std::vector<Uint32> drawnByTheRenderer(const fs::path& dir, const std::vector<Dr
 }
 
 TEST_F(FadedFramesAtScaleTwoTest, AFadedScreenShowsWhatTheRendererDrawsObjectByObject) {
-    // The ground and one glass have @2x files, drawn pixel for pixel; the small one
-    // has none, and its 9 x 7 pixels are stretched to 200 x 200.
+    // The ground and the glass have @2x files, drawn pixel for pixel; the small one
+    // has none, and its 9 x 7 pixels are stretched to 200 x 200; the paper has none
+    // either and is drawn at exactly twice its size, once inside the output, once
+    // over its edge.
     writePattern(dir / "img/ground.png", 720, 1280, true);
     writePattern(dir / "img/ground@2x.png", 1440, 2560, true);
     writePattern(dir / "img/glass.png", 51, 51, false);
     writePattern(dir / "img/glass@2x.png", 102, 102, false);
     writePattern(dir / "img/small.png", 9, 7, false);
+    writePattern(dir / "img/paper.png", 301, 203, false);
     auto screen = engine::newGroup(engine::sceneLayer());
     place(*screen, "img/ground.png", 360, 640, 720, 1280);
     place(*screen, "img/glass.png", 300, 300, 51, 51);
     place(*screen, "img/glass.png", 320, 310, 51, 51);
     place(*screen, "img/small.png", 330, 320, 100, 100);
     place(*screen, "img/glass.png", 345.5f, 330.25f, 51, 51);
+    place(*screen, "img/paper.png", 350, 400, 301, 203);
+    place(*screen, "img/paper.png", 700, 1000, 301, 203);
     const std::vector<Drawn> objects = {
         {"img/ground@2x.png", {0, 0, 1440, 2560}, true},
         {"img/glass@2x.png", {549, 549, 102, 102}, false},
         {"img/glass@2x.png", {589, 569, 102, 102}, false},
         {"img/small.png", {560, 540, 200, 200}, false},
         {"img/glass@2x.png", {640, 609.5f, 102, 102}, false},
+        {"img/paper.png", {399, 597, 602, 406}, false},
+        {"img/paper.png", {1099, 1797, 602, 406}, false},
     };
     for (const Fade& fade : kFades) {
         SCOPED_TRACE("alpha " + std::to_string(fade.alpha));
         screen->alpha = fade.alpha;
         const engine::FrameCounts before = engine::frameCounts();
         engine::drawFrame();
-        EXPECT_EQ(engine::frameCounts().blendedHere - before.blendedHere, !fade.drawn ? 0 : fade.faded ? 5 : 1);
+        EXPECT_EQ(engine::frameCounts().blendedHere - before.blendedHere, !fade.drawn ? 0 : fade.faded ? 7 : 3);
         const engine::Pixels drawn = engine::presentedPixels();
         ASSERT_EQ(drawn.width, 1440);
         ASSERT_EQ(drawn.height, 2560);
