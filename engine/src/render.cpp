@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -194,6 +195,19 @@ void releaseBands() {
     }
 }
 
+// Runs `band` for every band index of `rows` rows at once: the first here, the others
+// on threads of their own; one after another here when they are too few for threads.
+void sideBySide(int rows, const std::function<void(int)>& band) {
+    if (rows < kBands * kLeastBandRows) {
+        for (int index = 0; index < kBands; ++index) band(index);
+        return;
+    }
+    std::thread others[kBands - 1];
+    for (int index = 1; index < kBands; ++index) others[index - 1] = std::thread(band, index);
+    band(0);
+    for (std::thread& other : others) other.join();
+}
+
 bool twiceInBands(const SDL_Rect& part, const SDL_Rect& landing) {
     return landing.w == 2 * part.w && landing.h == 2 * part.h && part.h >= kBands * kLeastBandRows;
 }
@@ -242,12 +256,7 @@ bool bandsFor(const SDL_Rect& landing) {
 bool drawInBands(const Uint8* pixels, int pitch, const SDL_Rect& part, const SDL_Rect& landing, const SDL_Rect& drawn,
                  SDL_Surface& output, Uint8 fade) {
     bool done[kBands] = {};
-    std::vector<std::thread> others;
-    others.reserve(kBands - 1);
-    for (int index = 1; index < kBands; ++index)
-        others.emplace_back([&, index] { done[index] = drawBand(index, pixels, pitch, part, landing, drawn, output, fade); });
-    done[0] = drawBand(0, pixels, pitch, part, landing, drawn, output, fade);
-    for (std::thread& other : others) other.join();
+    sideBySide(part.h, [&](int index) { done[index] = drawBand(index, pixels, pitch, part, landing, drawn, output, fade); });
     return std::all_of(std::begin(done), std::end(done), [](bool band) { return band; });
 }
 
@@ -625,8 +634,13 @@ bool drawTurnedFrame(const sdl::SheetFrame& frame, const SDL_FRect& target, floa
         for (int y = 0; y < part.h; ++y)
             std::memset(static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch, 0,
                         static_cast<std::size_t>(part.w) * 4);
-        turnKeptPart(*scaled, {kept.x, kept.y}, {whole.w, whole.h}, box, centre, part, static_cast<Uint8*>(pixels),
-                     pitch);
+        // Each turned row is worked out from its own place alone: the rows are turned in bands side by side.
+        sideBySide(part.h, [&](int index) {
+            const int first = part.h * index / kBands, end = part.h * (index + 1) / kBands;
+            turnKeptPart(*scaled, {kept.x, kept.y}, {whole.w, whole.h}, box, centre,
+                         {part.x, part.y + first, part.w, end - first},
+                         static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(first) * pitch, pitch);
+        });
         SDL_UnlockTexture(turned.texture);
         SDL_FreeSurface(scaled);
         turned.frame = &frame, turned.from = frame.texture, turned.angle = angle, turned.whole = whole;
