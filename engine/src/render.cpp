@@ -124,8 +124,11 @@ void blendFadedRow(const Uint32* from, Uint32* into, int count, unsigned fade) {
         const __m128i behind = divide(_mm_mullo_epi16(output, _mm_sub_epi16(full, alpha)));
         return _mm_add_epi16(colour, behind);
     };
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
     for (; at + 4 <= count; at += 4) {
         const __m128i picture = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+        // Four clear pixels leave the output as it is (a = 0): most of a frame or a panel.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(picture, alphaBytes), zero)) == 0xffff) continue;
         const __m128i output = _mm_loadu_si128(reinterpret_cast<const __m128i*>(into + at));
         const __m128i low = blendTwo(_mm_unpacklo_epi8(picture, zero), _mm_unpacklo_epi8(output, zero));
         const __m128i high = blendTwo(_mm_unpackhi_epi8(picture, zero), _mm_unpackhi_epi8(output, zero));

@@ -36,6 +36,17 @@ void writePattern(const fs::path& file, int width, int height, bool opaque) {
     SDL_FreeSurface(surface);
 }
 
+// A patterned panel whose middle is clear, its edges not on whole fours of pixels.
+void writePanel(const fs::path& file, int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    fillPattern(surface, {0, 0, width, height}, false);
+    const SDL_Rect middle{5, 3, width - 12, height - 9};
+    SDL_FillRect(surface, &middle, 0);
+    savePicture(surface, file);
+    SDL_FreeSurface(surface);
+}
+
 void writeColour(const fs::path& file, int width, int height, Uint32 argb) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(surface, nullptr);
@@ -83,6 +94,7 @@ protected:
         writePattern(dir / "img/glass.png", 101, 97, false); // rows that are not a whole number of fours
         writePattern(dir / "img/small.png", 9, 7, false);
         writePattern(dir / "img/turned.png", 60, 60, false);
+        writePanel(dir / "img/panel.png", 203, 150);
         auto screen = engine::newGroup(engine::sceneLayer());
         place(*screen, "img/ground.png", 360, 640, 720, 1280);
         place(*screen, "img/glass.png", 300, 300, 101, 97);
@@ -90,6 +102,7 @@ protected:
         place(*screen, "img/small.png", 380, 360, 100, 100);                // scaled, over both
         place(*screen, "img/turned.png", 330, 340, 60, 60)->rotation = 30; // turned, over all three
         place(*screen, "img/glass.png", 500, 800, 101, 97);
+        place(*screen, "img/panel.png", 480, 790, 203, 150); // clear in the middle, over the glass
         engine::TextStyle style;
         style.boxWidth = 300;
         engine::newText(*screen, "Words over a faded picture", 500, 800, style);
@@ -107,9 +120,9 @@ TEST_F(FadedFramesTest, AFadedScreenShowsTheRenderersOwnPixelsAtEveryAlpha) {
         const engine::FrameCounts before = engine::frameCounts();
         engine::drawFrame();
         const long here = engine::frameCounts().blendedHere - before.blendedHere;
-        // Faded: the ground, the three unturned see-through pictures and the scaled
-        // one; whole: the scaled one alone. Turned pictures and words stay with the renderer.
-        EXPECT_EQ(here, !fade.drawn ? 0 : fade.faded ? 5 : 1);
+        // Faded: the ground, the three unturned see-through pictures, the panel and the
+        // scaled one; whole: the scaled one alone. Turned pictures and words stay with the renderer.
+        EXPECT_EQ(here, !fade.drawn ? 0 : fade.faded ? 6 : 1);
         const engine::Pixels drawn = engine::presentedPixels();
         const testing_support::ScreenPixels shot = testing_support::takeScreenshot(dir / "shot.png");
         ASSERT_EQ(drawn.width, shot.width);
