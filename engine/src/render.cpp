@@ -439,16 +439,49 @@ void releaseWholeFrame() {
     g_wholeFrame = WholeFrame{};
 }
 
+// The kept part copied into `into` (a streaming texture of the frame's size) where it
+// lies in the frame, clear pixels all around it: what a plain copy of it there draws.
+bool copyIntoWhole(const sdl::SheetFrame& frame, SDL_Texture* into) {
+    void *kept = nullptr, *whole = nullptr;
+    int keptPitch = 0, wholePitch = 0;
+    if (SDL_LockTexture(frame.texture, nullptr, &kept, &keptPitch) != 0) return false;
+    if (SDL_LockTexture(into, nullptr, &whole, &wholePitch) != 0) {
+        SDL_UnlockTexture(frame.texture);
+        return false;
+    }
+    const SDL_Rect& place = frame.place;
+    for (int y = 0; y < frame.height; ++y) {
+        auto* row = static_cast<Uint8*>(whole) + static_cast<std::ptrdiff_t>(y) * wholePitch;
+        std::memset(row, 0, static_cast<std::size_t>(frame.width) * 4);
+        if (y >= place.y && y < place.y + place.h)
+            std::memcpy(row + static_cast<std::ptrdiff_t>(place.x) * 4,
+                        static_cast<const Uint8*>(kept) + static_cast<std::ptrdiff_t>(y - place.y) * keptPitch,
+                        static_cast<std::size_t>(place.w) * 4);
+    }
+    SDL_UnlockTexture(into);
+    SDL_UnlockTexture(frame.texture);
+    return true;
+}
+
 SDL_Texture* wholeFrame(const sdl::SheetFrame& frame) {
     WholeFrame& whole = g_wholeFrame;
     if (whole.holds == &frame && whole.from == frame.texture) return whole.texture;
     SDL_Renderer* output = sdl::renderer();
     if (!whole.texture || whole.width != frame.width || whole.height != frame.height) {
         releaseWholeFrame();
-        whole.texture = SDL_CreateTexture(output, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, frame.width,
-                                          frame.height);
+        // Streaming on the software renderer, put together by hand, so that it can be read back.
+        whole.texture = SDL_CreateTexture(output, SDL_PIXELFORMAT_ARGB8888,
+                                          softwareRenderer() ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET,
+                                          frame.width, frame.height);
         if (!whole.texture) return nullptr;
         whole.width = frame.width, whole.height = frame.height;
+    }
+    int access = SDL_TEXTUREACCESS_TARGET;
+    SDL_QueryTexture(whole.texture, nullptr, &access, nullptr, nullptr);
+    if (access == SDL_TEXTUREACCESS_STREAMING) {
+        if (!copyIntoWhole(frame, whole.texture)) return nullptr;
+        whole.holds = &frame, whole.from = frame.texture;
+        return whole.texture;
     }
     SDL_Texture* drawingInto = SDL_GetRenderTarget(output);
     const bool clipped = SDL_RenderIsClipEnabled(output);
