@@ -243,12 +243,15 @@ bool drawBand(int index, const Uint8* pixels, int pitch, const SDL_Rect& part, c
     return done;
 }
 
-// A scratch picture for every band, made before any band is drawn: false when one cannot be.
-bool bandsFor(const SDL_Rect& landing) {
-    const int rows = 2 * (landing.h / 2 / kBands + 3); // the most rows a band stretches
+// A scratch picture for every band, made before any band is drawn: false when one
+// cannot be. Made at once for the largest picture the output holds, so that the
+// frames of a folding paper, a few pixels larger or smaller each, find them made.
+bool bandsFor(const SDL_Rect& landing, const SDL_Surface& output) {
+    const auto rowsFor = [](int height) { return 2 * (height / 2 / kBands + 3); }; // the most a band stretches
+    const int width = std::max(landing.w, output.w), rows = rowsFor(std::max(landing.h, output.h));
     for (SDL_Surface*& band : g_bands) {
-        if (band && band->w >= landing.w && band->h >= rows) continue;
-        const int w = std::max(landing.w, band ? band->w : 0), h = std::max(rows, band ? band->h : 0);
+        if (band && band->w >= landing.w && band->h >= rowsFor(landing.h)) continue;
+        const int w = std::max(width, band ? band->w : 0), h = std::max(rows, band ? band->h : 0);
         if (band) SDL_FreeSurface(band);
         band = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!band) return false;
@@ -302,7 +305,7 @@ bool blendHere(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& ta
         ++g_counts.blendedHere;
         return true;
     }
-    const bool inBands = scaled && twiceInBands(part, landing) && bandsFor(landing);
+    const bool inBands = scaled && twiceInBands(part, landing) && bandsFor(landing, *output);
     SDL_Surface* stretched = scaled && !inBands ? stretchedOf(landing.w, landing.h) : nullptr;
     if (scaled && !inBands && !stretched) return false;
     void* pixels = nullptr;
