@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <utility>
 #include <vector>
 #include <numbers>
@@ -198,17 +200,69 @@ void releaseBands() {
     }
 }
 
-// Runs `band` for every band index of `rows` rows at once: the first here, the others
-// on threads of their own; one after another here when they are too few for threads.
+// Three helpers, started the first time bands are drawn and kept until the drawing
+// stops, take bands alongside the frame thread. The frame thread takes bands too, and
+// waits only for those a helper has taken: on a busy machine, where a helper may not
+// run for a while, it draws the bands itself rather than wait for one to start.
+struct Helpers {
+    std::mutex lock;
+    std::condition_variable posted, finished;
+    const std::function<void(int)>* job = nullptr;
+    int next = 0, done = 0; // the next band to take, and the bands drawn, of the job
+    bool stopping = false;
+    std::vector<std::thread> threads;
+
+    void stop() {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+        }
+        posted.notify_all();
+        for (std::thread& thread : threads) thread.join();
+        threads.clear();
+        stopping = false;
+    }
+    ~Helpers() { stop(); } // a process that ends without stopping the drawing
+};
+Helpers g_helpers;
+
+void helpDraw() {
+    Helpers& helpers = g_helpers;
+    std::unique_lock<std::mutex> hold(helpers.lock);
+    for (;;) {
+        helpers.posted.wait(hold, [&] { return helpers.stopping || (helpers.job && helpers.next < kBands); });
+        if (helpers.stopping) return;
+        const std::function<void(int)>& job = *helpers.job;
+        const int index = helpers.next++;
+        hold.unlock();
+        job(index);
+        hold.lock();
+        if (++helpers.done == kBands) helpers.finished.notify_all();
+    }
+}
+
+// Runs `band` for every band index of `rows` rows, side by side with the helpers; one
+// after another here when they are too few to share.
 void sideBySide(int rows, const std::function<void(int)>& band) {
     if (rows < kBands * kLeastBandRows) {
         for (int index = 0; index < kBands; ++index) band(index);
         return;
     }
-    std::thread others[kBands - 1];
-    for (int index = 1; index < kBands; ++index) others[index - 1] = std::thread(band, index);
-    band(0);
-    for (std::thread& other : others) other.join();
+    Helpers& helpers = g_helpers;
+    std::unique_lock<std::mutex> hold(helpers.lock);
+    if (helpers.threads.empty())
+        for (int helper = 1; helper < kBands; ++helper) helpers.threads.emplace_back(helpDraw);
+    helpers.job = &band, helpers.next = 0, helpers.done = 0;
+    helpers.posted.notify_all();
+    while (helpers.next < kBands) {
+        const int index = helpers.next++;
+        hold.unlock();
+        band(index);
+        hold.lock();
+        ++helpers.done;
+    }
+    helpers.finished.wait(hold, [&] { return helpers.done == kBands; });
+    helpers.job = nullptr;
 }
 
 bool twiceInBands(const SDL_Rect& part, const SDL_Rect& landing) {
@@ -1203,6 +1257,7 @@ void drawStage(const Letterbox& box) {
 void forgetPresented() { g_presentedAny = false; }
 
 void stopDrawing() {
+    g_helpers.stop();
     releaseStretched();
     releaseBands();
     releaseWholeFrame();
