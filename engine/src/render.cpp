@@ -187,10 +187,12 @@ SDL_Surface* stretchedOf(int width, int height) {
 // pixel from the same start whatever its size, so a band of its rows stretched with
 // a row of the picture to spare above and below gives the very rows the whole
 // stretch gives there. The paper at display scale 2 is such a picture, 2.8 million
-// pixels every frame it folds or unfolds: it is stretched and blended in bands, side
-// by side on threads of their own, each band onto its own rows of the output.
-constexpr int kBands = 4;
-constexpr int kLeastBandRows = 16; // of the picture; fewer are not worth a thread
+// pixels every frame it folds or unfolds: it is stretched and blended in bands side
+// by side (see the helpers below), each band onto its own rows of the output.
+// Eight bands for three helpers and the frame thread: a helper the machine holds up
+// in the middle of a band holds up an eighth of the work, not a quarter.
+constexpr int kBands = 8, kHelpers = 3;
+constexpr int kLeastBandRows = 8; // of the picture; fewer are not worth sharing
 SDL_Surface* g_bands[kBands] = {};
 
 void releaseBands() {
@@ -251,7 +253,7 @@ void sideBySide(int rows, const std::function<void(int)>& band) {
     Helpers& helpers = g_helpers;
     std::unique_lock<std::mutex> hold(helpers.lock);
     if (helpers.threads.empty())
-        for (int helper = 1; helper < kBands; ++helper) helpers.threads.emplace_back(helpDraw);
+        for (int helper = 0; helper < kHelpers; ++helper) helpers.threads.emplace_back(helpDraw);
     helpers.job = &band, helpers.next = 0, helpers.done = 0;
     helpers.posted.notify_all();
     while (helpers.next < kBands) {
