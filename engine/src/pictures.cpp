@@ -268,8 +268,10 @@ std::size_t uploadSlice(File& file, std::size_t bytes) {
     }
     SDL_Surface& pixels = *file.pixels;
     if (!file.shown.texture) {
-        file.shown.texture = SDL_CreateTexture(sdl::renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                               pixels.w, pixels.h);
+        // Streaming on the software renderer, so that a faded picture can be read back.
+        file.shown.texture = SDL_CreateTexture(
+            sdl::renderer(), SDL_PIXELFORMAT_ARGB8888,
+            sdl::readableTextures() ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, pixels.w, pixels.h);
         if (!file.shown.texture) {
             file.error = SDL_GetError();
             finish(file);

@@ -6,18 +6,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <mutex>
 #include <utility>
 #include <vector>
 #include <numbers>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "core_internal.h"
 #include "engine/console.h"
 #include "sdl_platform.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -66,6 +74,329 @@ SDL_FRect outputRect(const Letterbox& box, float x, float y, float width, float 
             height * box.scale};
 }
 
+// The whole output pixels the renderer takes for a target, cutting off the fraction.
+SDL_Rect wholePixels(const SDL_FRect& target) {
+    return {static_cast<int>(target.x), static_cast<int>(target.y), static_cast<int>(target.w),
+            static_cast<int>(target.h)};
+}
+
+bool softwareRenderer() {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(sdl::renderer(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SDL_Rect common(const SDL_Rect& a, const SDL_Rect& b);
+bool isEmpty(const SDL_Rect& r);
+
+// ---- Blending on the headless output -------------------------------------------------------
+
+// The software renderer blends a picture drawn with an alpha below 1 through a
+// generic loop, pixel by pixel, several times slower than its blend of an unfaded
+// picture, and a scene change fades whole screens of pictures, every frame of it.
+// A scaled picture it first stretches into a new picture of the drawn size, which it
+// allocates, fills and frees every time it is drawn (the paper, at display scale 2,
+// is 11 MB of it). So a picture blended onto the headless output, whose pixels can be
+// read, is blended here, as the renderer would: a scaled one is stretched by the
+// renderer's own stretch into a scratch picture kept between frames, and blended
+// from there; a faded one is blended by the loop below, with the renderer's own
+// integer arithmetic, every division by 255 rounding down: the fade `f` and the
+// picture's alpha give a = alpha * f / 255; each colour c of the picture becomes
+// c * a / 255 and lands as c + (255 - a) * out / 255, the alpha as
+// a + (255 - a) * out / 255. An unfaded one is blended by the renderer's own blend,
+// whose arithmetic is another.
+
+// x / 255 rounded down, for x up to 255 * 255.
+constexpr unsigned byteDivide(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
+
+void blendFadedRow(const Uint32* from, Uint32* into, int count, unsigned fade) {
+    int at = 0;
+#if defined(__SSE2__)
+    // Two pixels at a time as eight 16-bit channels: blue, green, red, alpha, twice.
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    const __m128i fade16 = _mm_set1_epi16(static_cast<short>(fade));
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const auto divide = [one](__m128i x) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    const auto blendTwo = [&](__m128i picture, __m128i output) {
+        __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(picture, 0xff), 0xff); // each pixel's alpha, 4 times
+        alpha = divide(_mm_mullo_epi16(alpha, fade16));
+        // The alpha lanes are taken as 255, so that they come out as a itself.
+        const __m128i colour = divide(_mm_mullo_epi16(_mm_or_si128(picture, alphaLanes), alpha));
+        const __m128i behind = divide(_mm_mullo_epi16(output, _mm_sub_epi16(full, alpha)));
+        return _mm_add_epi16(colour, behind);
+    };
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    for (; at + 4 <= count; at += 4) {
+        const __m128i picture = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+        // Four clear pixels leave the output as it is (a = 0): most of a frame or a panel.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(picture, alphaBytes), zero)) == 0xffff) continue;
+        const __m128i output = _mm_loadu_si128(reinterpret_cast<const __m128i*>(into + at));
+        const __m128i low = blendTwo(_mm_unpacklo_epi8(picture, zero), _mm_unpacklo_epi8(output, zero));
+        const __m128i high = blendTwo(_mm_unpackhi_epi8(picture, zero), _mm_unpackhi_epi8(output, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(into + at), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; at < count; ++at) {
+        const Uint32 picture = from[at], output = into[at];
+        const unsigned alpha = byteDivide((picture >> 24) * fade), keep = 255 - alpha;
+        Uint32 blended = (alpha + byteDivide(keep * (output >> 24))) << 24;
+        for (unsigned shift = 0; shift < 24; shift += 8) {
+            const unsigned colour = byteDivide(((picture >> shift) & 0xffu) * alpha);
+            blended |= (colour + byteDivide(keep * ((output >> shift) & 0xffu))) << shift;
+        }
+        into[at] = blended;
+    }
+}
+
+// Blends `from` (its pixels for `drawn`, which lies inside `into`) onto `into`: the
+// renderer's own blend when unfaded, the loop above when faded.
+void blendOnto(SDL_Surface& from, SDL_Rect drawn, SDL_Surface& into, SDL_Rect at, Uint8 fade) {
+    if (fade == 255) {
+        SDL_SetSurfaceBlendMode(&from, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceAlphaMod(&from, 255);
+        SDL_LowerBlit(&from, &drawn, &into, &at);
+        return;
+    }
+    for (int y = 0; y < drawn.h; ++y) {
+        const auto* row = static_cast<const Uint8*>(from.pixels) + static_cast<std::ptrdiff_t>(drawn.y + y) * from.pitch +
+                          static_cast<std::ptrdiff_t>(drawn.x) * 4;
+        auto* onto = static_cast<Uint8*>(into.pixels) + static_cast<std::ptrdiff_t>(at.y + y) * into.pitch +
+                     static_cast<std::ptrdiff_t>(at.x) * 4;
+        blendFadedRow(reinterpret_cast<const Uint32*>(row), reinterpret_cast<Uint32*>(onto), drawn.w, fade);
+    }
+}
+
+// The scratch picture a scaled one is stretched into, kept and grown as needed.
+SDL_Surface* g_stretched = nullptr;
+
+void releaseStretched() {
+    if (g_stretched) SDL_FreeSurface(g_stretched);
+    g_stretched = nullptr;
+}
+
+SDL_Surface* stretchedOf(int width, int height) {
+    if (g_stretched && g_stretched->w >= width && g_stretched->h >= height) return g_stretched;
+    const int w = std::max(width, g_stretched ? g_stretched->w : 0), h = std::max(height, g_stretched ? g_stretched->h : 0);
+    releaseStretched();
+    g_stretched = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    return g_stretched;
+}
+
+// A picture drawn at exactly twice its size is stretched in steps of exactly half a
+// pixel from the same start whatever its size, so a band of its rows stretched with
+// a row of the picture to spare above and below gives the very rows the whole
+// stretch gives there. The paper at display scale 2 is such a picture, 2.8 million
+// pixels every frame it folds or unfolds: it is stretched and blended in bands side
+// by side (see the helpers below), each band onto its own rows of the output.
+// Eight bands for three helpers and the frame thread: a helper the machine holds up
+// in the middle of a band holds up an eighth of the work, not a quarter.
+constexpr int kBands = 8, kHelpers = 3;
+constexpr int kLeastBandRows = 8; // of the picture; fewer are not worth sharing
+SDL_Surface* g_bands[kBands] = {};
+
+void releaseBands() {
+    for (SDL_Surface*& band : g_bands) {
+        if (band) SDL_FreeSurface(band);
+        band = nullptr;
+    }
+}
+
+// Three helpers, started the first time bands are drawn and kept until the drawing
+// stops, take bands alongside the frame thread. The frame thread takes bands too, and
+// waits only for those a helper has taken: on a busy machine, where a helper may not
+// run for a while, it draws the bands itself rather than wait for one to start.
+struct Helpers {
+    std::mutex lock;
+    std::condition_variable posted, finished;
+    const std::function<void(int)>* job = nullptr;
+    int next = 0, done = 0; // the next band to take, and the bands drawn, of the job
+    bool stopping = false;
+    std::vector<std::thread> threads;
+
+    void stop() {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+        }
+        posted.notify_all();
+        for (std::thread& thread : threads) thread.join();
+        threads.clear();
+        stopping = false;
+    }
+    ~Helpers() { stop(); } // a process that ends without stopping the drawing
+};
+Helpers g_helpers;
+
+void helpDraw() {
+    Helpers& helpers = g_helpers;
+    std::unique_lock<std::mutex> hold(helpers.lock);
+    for (;;) {
+        helpers.posted.wait(hold, [&] { return helpers.stopping || (helpers.job && helpers.next < kBands); });
+        if (helpers.stopping) return;
+        const std::function<void(int)>& job = *helpers.job;
+        const int index = helpers.next++;
+        hold.unlock();
+        job(index);
+        hold.lock();
+        if (++helpers.done == kBands) helpers.finished.notify_all();
+    }
+}
+
+// Runs `band` for every band index of `rows` rows, side by side with the helpers; one
+// after another here when they are too few to share.
+void sideBySide(int rows, const std::function<void(int)>& band) {
+    if (rows < kBands * kLeastBandRows) {
+        for (int index = 0; index < kBands; ++index) band(index);
+        return;
+    }
+    Helpers& helpers = g_helpers;
+    std::unique_lock<std::mutex> hold(helpers.lock);
+    if (helpers.threads.empty())
+        for (int helper = 0; helper < kHelpers; ++helper) helpers.threads.emplace_back(helpDraw);
+    helpers.job = &band, helpers.next = 0, helpers.done = 0;
+    helpers.posted.notify_all();
+    while (helpers.next < kBands) {
+        const int index = helpers.next++;
+        hold.unlock();
+        band(index);
+        hold.lock();
+        ++helpers.done;
+    }
+    helpers.finished.wait(hold, [&] { return helpers.done == kBands; });
+    helpers.job = nullptr;
+}
+
+bool twiceInBands(const SDL_Rect& part, const SDL_Rect& landing) {
+    return landing.w == 2 * part.w && landing.h == 2 * part.h && part.h >= kBands * kLeastBandRows;
+}
+
+// Band `index` of the picture's `part` (its pixels from `pixels`, `pitch` bytes a
+// row), stretched into its own scratch picture and blended onto its rows of `drawn`.
+bool drawBand(int index, const Uint8* pixels, int pitch, const SDL_Rect& part, const SDL_Rect& landing,
+              const SDL_Rect& drawn, SDL_Surface& output, Uint8 fade) {
+    const int first = part.h * index / kBands, end = part.h * (index + 1) / kBands; // its own rows
+    const int from = std::max(0, first - 1), to = std::min(part.h, end + 1);      // and those to spare
+    const int top = std::max(drawn.y, landing.y + 2 * first);
+    const int bottom = std::min(drawn.y + drawn.h, landing.y + 2 * end);
+    if (top >= bottom) return true;
+    SDL_Surface* band = g_bands[index];
+    const int rows = 2 * (to - from);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(part.y + from) * pitch +
+            static_cast<std::ptrdiff_t>(part.x) * 4,
+        part.w, to - from, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    // The output seen through a surface of the band's own, which a blit may change.
+    SDL_Surface* onto = SDL_CreateRGBSurfaceWithFormatFrom(output.pixels, output.w, output.h, 32, output.pitch,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect into{0, 0, landing.w, rows};
+    bool done = picture && onto && SDL_SoftStretchLinear(picture, nullptr, band, &into) == 0;
+    if (done)
+        blendOnto(*band, {drawn.x - landing.x, top - landing.y - 2 * from, drawn.w, bottom - top}, *onto,
+                  {drawn.x, top, drawn.w, bottom - top}, fade);
+    if (picture) SDL_FreeSurface(picture);
+    if (onto) SDL_FreeSurface(onto);
+    return done;
+}
+
+// A scratch picture for every band, made before any band is drawn: false when one
+// cannot be. Made at once for the largest picture the output holds, so that the
+// frames of a folding paper, a few pixels larger or smaller each, find them made.
+bool bandsFor(const SDL_Rect& landing, const SDL_Surface& output) {
+    const auto rowsFor = [](int height) { return 2 * (height / 2 / kBands + 3); }; // the most a band stretches
+    const int width = std::max(landing.w, output.w), rows = rowsFor(std::max(landing.h, output.h));
+    for (SDL_Surface*& band : g_bands) {
+        if (band && band->w >= landing.w && band->h >= rowsFor(landing.h)) continue;
+        const int w = std::max(width, band ? band->w : 0), h = std::max(rows, band ? band->h : 0);
+        if (band) SDL_FreeSurface(band);
+        band = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!band) return false;
+    }
+    return true;
+}
+
+bool drawInBands(const Uint8* pixels, int pitch, const SDL_Rect& part, const SDL_Rect& landing, const SDL_Rect& drawn,
+                 SDL_Surface& output, Uint8 fade) {
+    bool done[kBands] = {};
+    sideBySide(part.h, [&](int index) { done[index] = drawBand(index, pixels, pitch, part, landing, drawn, output, fade); });
+    return std::all_of(std::begin(done), std::end(done), [](bool band) { return band; });
+}
+
+// Blends the `source` part of a picture (all of it when null) onto the headless
+// output as the renderer would, if its pixels can be read and this can be done with
+// the very same result; false when the renderer is to draw it.
+bool blendHere(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target, Uint8 fade) {
+    SDL_Renderer* renderer = sdl::renderer();
+    SDL_Surface* output = sdl::headlessOutput();
+    if (!output || output->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_GetRenderTarget(renderer) ||
+        !softwareRenderer())
+        return false;
+    Uint32 format = 0;
+    int access = 0, width = 0, height = 0;
+    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    if (SDL_QueryTexture(texture, &format, &access, &width, &height) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+        access != SDL_TEXTUREACCESS_STREAMING || SDL_GetTextureScaleMode(texture, &scaleMode) != 0)
+        return false;
+    const SDL_Rect part = source ? *source : SDL_Rect{0, 0, width, height};
+    const SDL_Rect landing = wholePixels(target);
+    if (landing.w <= 0 || landing.h <= 0 || part.w <= 0 || part.h <= 0) return false;
+    const bool scaled = landing.w != part.w || landing.h != part.h;
+    // Unfaded and unscaled, the renderer's own blend is all there is to it.
+    if (!scaled && fade == 255) return false;
+    // What the renderer draws of it: the part inside the output and its clip. A
+    // scaled picture that lies inside the output and is cut by the clip, the
+    // renderer scales cut, sampled otherwise: that one it draws itself.
+    const SDL_Rect whole{0, 0, output->w, output->h};
+    SDL_Rect drawn = common(landing, whole);
+    if (SDL_RenderIsClipEnabled(renderer)) {
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(renderer, &clip);
+        const SDL_Rect clipped = common(drawn, clip);
+        if (scaled && drawn.w == landing.w && drawn.h == landing.h && (clipped.w != drawn.w || clipped.h != drawn.h))
+            return false;
+        drawn = clipped;
+    }
+    if (scaled && scaleMode != SDL_ScaleModeLinear) return false;
+    if (isEmpty(drawn)) {
+        ++g_counts.blendedHere;
+        return true;
+    }
+    const bool inBands = scaled && twiceInBands(part, landing) && bandsFor(landing, *output);
+    SDL_Surface* stretched = scaled && !inBands ? stretchedOf(landing.w, landing.h) : nullptr;
+    if (scaled && !inBands && !stretched) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    SDL_RenderFlush(renderer); // what the renderer holds back of the frame goes under it
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    if (inBands) {
+        const bool done = drawInBands(static_cast<const Uint8*>(pixels), pitch, part, landing, drawn, *output, fade);
+        SDL_UnlockTexture(texture);
+        if (done) ++g_counts.blendedHere;
+        return done;
+    }
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    bool done = picture != nullptr;
+    SDL_Rect from{part.x + drawn.x - landing.x, part.y + drawn.y - landing.y, drawn.w, drawn.h};
+    if (done && scaled) {
+        SDL_Rect into{0, 0, landing.w, landing.h};
+        done = SDL_SoftStretchLinear(picture, &part, stretched, &into) == 0;
+        from.x = drawn.x - landing.x, from.y = drawn.y - landing.y;
+    }
+    if (done) blendOnto(scaled ? *stretched : *picture, from, *output, drawn, fade);
+    if (picture) SDL_FreeSurface(picture);
+    SDL_UnlockTexture(texture);
+    if (done) ++g_counts.blendedHere;
+    return done;
+}
+
+// A picture, or the `source` part of it, blended unturned onto the output.
+void blendTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target, Uint8 alphaMod) {
+    if (blendHere(texture, source, target, alphaMod)) return;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(texture, alphaMod);
+    SDL_RenderCopyF(sdl::renderer(), texture, source, &target);
+}
+
 // A negative size (a scale of -1) mirrors the picture about its centre.
 void copyTexture(SDL_Texture* texture, bool opaque, SDL_FRect target, float alpha, float rotation) {
     int flip = SDL_FLIP_NONE;
@@ -77,6 +408,10 @@ void copyTexture(SDL_Texture* texture, bool opaque, SDL_FRect target, float alph
     // one has see-through corners.
     bool cover = opaque && alphaMod == 255 && rotation == 0;
     ++(cover ? g_counts.copied : g_counts.blended);
+    if (!cover && rotation == 0 && flip == SDL_FLIP_NONE) {
+        blendTexture(texture, nullptr, target, alphaMod);
+        return;
+    }
     SDL_SetTextureBlendMode(texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(texture, alphaMod);
     if (rotation == 0 && flip == SDL_FLIP_NONE)
@@ -125,12 +460,6 @@ bool sameSampling(int cells, int drawn, int at, int size, int& drawnAt, int& dra
     return true;
 }
 
-// The whole output pixels the renderer takes for a target, cutting off the fraction.
-SDL_Rect wholePixels(const SDL_FRect& target) {
-    return {static_cast<int>(target.x), static_cast<int>(target.y), static_cast<int>(target.w),
-            static_cast<int>(target.h)};
-}
-
 // Where the kept part lies in the frame drawn over `whole`, relative to its top-left
 // corner, sampled as the whole frame samples it; false when it cannot be.
 bool keptPartIn(const sdl::SheetFrame& frame, const SDL_Rect& whole, SDL_Rect& part) {
@@ -169,16 +498,49 @@ void releaseWholeFrame() {
     g_wholeFrame = WholeFrame{};
 }
 
+// The kept part copied into `into` (a streaming texture of the frame's size) where it
+// lies in the frame, clear pixels all around it: what a plain copy of it there draws.
+bool copyIntoWhole(const sdl::SheetFrame& frame, SDL_Texture* into) {
+    void *kept = nullptr, *whole = nullptr;
+    int keptPitch = 0, wholePitch = 0;
+    if (SDL_LockTexture(frame.texture, nullptr, &kept, &keptPitch) != 0) return false;
+    if (SDL_LockTexture(into, nullptr, &whole, &wholePitch) != 0) {
+        SDL_UnlockTexture(frame.texture);
+        return false;
+    }
+    const SDL_Rect& place = frame.place;
+    for (int y = 0; y < frame.height; ++y) {
+        auto* row = static_cast<Uint8*>(whole) + static_cast<std::ptrdiff_t>(y) * wholePitch;
+        std::memset(row, 0, static_cast<std::size_t>(frame.width) * 4);
+        if (y >= place.y && y < place.y + place.h)
+            std::memcpy(row + static_cast<std::ptrdiff_t>(place.x) * 4,
+                        static_cast<const Uint8*>(kept) + static_cast<std::ptrdiff_t>(y - place.y) * keptPitch,
+                        static_cast<std::size_t>(place.w) * 4);
+    }
+    SDL_UnlockTexture(into);
+    SDL_UnlockTexture(frame.texture);
+    return true;
+}
+
 SDL_Texture* wholeFrame(const sdl::SheetFrame& frame) {
     WholeFrame& whole = g_wholeFrame;
     if (whole.holds == &frame && whole.from == frame.texture) return whole.texture;
     SDL_Renderer* output = sdl::renderer();
     if (!whole.texture || whole.width != frame.width || whole.height != frame.height) {
         releaseWholeFrame();
-        whole.texture = SDL_CreateTexture(output, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, frame.width,
-                                          frame.height);
+        // Streaming on the software renderer, put together by hand, so that it can be read back.
+        whole.texture = SDL_CreateTexture(output, SDL_PIXELFORMAT_ARGB8888,
+                                          softwareRenderer() ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET,
+                                          frame.width, frame.height);
         if (!whole.texture) return nullptr;
         whole.width = frame.width, whole.height = frame.height;
+    }
+    int access = SDL_TEXTUREACCESS_TARGET;
+    SDL_QueryTexture(whole.texture, nullptr, &access, nullptr, nullptr);
+    if (access == SDL_TEXTUREACCESS_STREAMING) {
+        if (!copyIntoWhole(frame, whole.texture)) return nullptr;
+        whole.holds = &frame, whole.from = frame.texture;
+        return whole.texture;
     }
     SDL_Texture* drawingInto = SDL_GetRenderTarget(output);
     const bool clipped = SDL_RenderIsClipEnabled(output);
@@ -213,10 +575,6 @@ SDL_Texture* wholeFrame(const sdl::SheetFrame& frame) {
 // So the same three steps are taken here on the kept part alone, with the whole
 // frame's geometry and the renderer's own arithmetic, and only the turned pixels
 // the kept part reaches are blended: the output is what the whole frame gives.
-bool softwareRenderer() {
-    SDL_RendererInfo info{};
-    return SDL_GetRendererInfo(sdl::renderer(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
 
 // The turned box of a scaled frame, as the renderer sizes it.
 struct TurnedBox {
@@ -371,8 +729,13 @@ bool drawTurnedFrame(const sdl::SheetFrame& frame, const SDL_FRect& target, floa
         for (int y = 0; y < part.h; ++y)
             std::memset(static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch, 0,
                         static_cast<std::size_t>(part.w) * 4);
-        turnKeptPart(*scaled, {kept.x, kept.y}, {whole.w, whole.h}, box, centre, part, static_cast<Uint8*>(pixels),
-                     pitch);
+        // Each turned row is worked out from its own place alone: the rows are turned in bands side by side.
+        sideBySide(part.h, [&](int index) {
+            const int first = part.h * index / kBands, end = part.h * (index + 1) / kBands;
+            turnKeptPart(*scaled, {kept.x, kept.y}, {whole.w, whole.h}, box, centre,
+                         {part.x, part.y + first, part.w, end - first},
+                         static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(first) * pitch, pitch);
+        });
         SDL_UnlockTexture(turned.texture);
         SDL_FreeSurface(scaled);
         turned.frame = &frame, turned.from = frame.texture, turned.angle = angle, turned.whole = whole;
@@ -384,9 +747,7 @@ bool drawTurnedFrame(const sdl::SheetFrame& frame, const SDL_FRect& target, floa
                        static_cast<float>(whole.y + box.rect.y + turned.part.y), static_cast<float>(turned.part.w),
                        static_cast<float>(turned.part.h)};
     ++g_counts.blended;
-    SDL_SetTextureBlendMode(turned.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureAlphaMod(turned.texture, alphaByte(alpha));
-    SDL_RenderCopyF(sdl::renderer(), turned.texture, &source, &to);
+    blendTexture(turned.texture, &source, to, alphaByte(alpha));
     return true;
 }
 
@@ -866,6 +1227,8 @@ bool isForeseen(const DisplayObject& object) {
 
 namespace sdl {
 
+bool readableTextures() { return renderer() && softwareRenderer(); }
+
 bool inDesignSpace(float x, float y, float width, float height, float rotation) {
     float halfWidth = std::fabs(width) / 2, halfHeight = std::fabs(height) / 2;
     if (rotation != 0) { // the turned box's own bounding box
@@ -896,6 +1259,9 @@ void drawStage(const Letterbox& box) {
 void forgetPresented() { g_presentedAny = false; }
 
 void stopDrawing() {
+    g_helpers.stop();
+    releaseStretched();
+    releaseBands();
     releaseWholeFrame();
     releaseTurnedFrame();
     stopPictures();

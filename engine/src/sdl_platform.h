@@ -17,6 +17,7 @@ namespace engine::sdl {
 // window.cpp: the output everything is drawn into.
 SDL_Renderer* renderer();
 bool hasWindow(); // false: the headless output, a surface of our own
+SDL_Surface* headlessOutput(); // that surface; null with a window
 // The design space at scale 1 in whole pixels: the offscreen output and the screenshot.
 struct PixelSize {
     int width = 0, height = 0;
@@ -71,6 +72,9 @@ void stopPictures();
 void forgetPictureFiles(); // the assets folder changed
 
 // render.cpp: the stage pass.
+// The software renderer, whose streaming textures can be read back: a picture
+// drawn faded is then blended by the stage pass itself (see render.cpp).
+bool readableTextures();
 // A box (centre, size and clockwise turn, in design units) covers some of the
 // design space; touching its edge is not enough.
 bool inDesignSpace(float x, float y, float width, float height, float rotation);

@@ -260,6 +260,7 @@ namespace sdl {
 
 SDL_Renderer* renderer() { return g_platform.renderer; }
 bool hasWindow() { return g_platform.window != nullptr; }
+SDL_Surface* headlessOutput() { return g_platform.window ? nullptr : g_platform.offscreen; }
 
 PixelSize designPixels() {
     const ContentConfig& content = g_platform.content;

@@ -219,6 +219,7 @@ TEST_F(SheetFramesTest, AScaledTurnedFadedOrMirroredFrameShowsWhatTheWholeFrameS
         {"turned", 300, 400, 60, 40, 30, 1, 1},
         {"twice as large, turned back", 310.75f, 420, 120, 80, -15.5f, 1, 1},
         {"twice as large, turned far, faded", 300, 400, 120, 80, 70, 0.6f, 1},
+        {"three times as large, turned, faded", 300, 400, 180, 120, 40, 0.7f, 1}, // rows enough to be turned in bands
         {"twice as large, turned, over the edge", 20, 1270, 120, 80, 12, 1, 1},
         {"one and a half times, turned", 300, 400, 90, 60, 20, 1, 1},
         {"turned a quarter", 300, 400, 120, 80, 90, 1, 1},

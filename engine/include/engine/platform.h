@@ -107,6 +107,7 @@ struct FrameCounts {
     long sheetPixels = 0; // the pixels those frames hold, cut down to what they show
     long copied = 0;    // pictures drawn as a plain copy: opaque, unfaded and unturned
     long blended = 0;   // pictures drawn blended with what lies behind them
+    long blendedHere = 0; // of those, faded or scaled ones the engine blends itself, as the software renderer would
     // A frame of drawFrameIfChanged draws again only the part of the output that
     // changed (the old and the new place of every object added, removed or changed),
     // keeping the pixels of the frame before everywhere else; drawFrame, the first
