@@ -99,6 +99,8 @@ struct File {
     // The frame thread's alone.
     int uploadedRows = 0;
     sdl::PictureTexture shown;
+    long wantedIn = -1;      // the last pass of letting go since which it was foreseen or drawn
+    bool askedAhead = false; // asked for by the game, not yet foreseen since
 };
 
 struct Sheet;
@@ -305,6 +307,22 @@ std::size_t uploadSlice(File& file, std::size_t bytes) {
 void uploadAll(File& file) {
     while (file.step != Step::Ready) uploadSlice(file, kSliceBytes);
 }
+
+// Pixels and texture let go: the file is as if never asked for, and decoded again
+// once it may be seen again.
+void letGo(File& file) {
+    if (file.pixels) SDL_FreeSurface(file.pixels);
+    if (file.shown.texture) SDL_DestroyTexture(file.shown.texture);
+    file.pixels = nullptr;
+    file.shown = sdl::PictureTexture{nullptr, false, false, file.shown.factor, 0, 0};
+    file.uploadedRows = 0;
+    file.error.clear();
+    file.opaque = file.empty = false;
+    file.step = Step::Unasked;
+}
+
+// The passes of letting go so far; a file wanted since the last one stays.
+long g_letGoPasses = 0;
 
 File& fileFor(const fs::path& name) {
     auto& slot = g_files[name.string()];
@@ -732,7 +750,31 @@ void pictureNamed(const std::string& path) {
 namespace sdl {
 
 void foreseePicture(const std::string& path) {
-    if (File* file = resolve(path).file) ask(*file);
+    if (File* file = resolve(path).file) {
+        file->wantedIn = g_letGoPasses;
+        file->askedAhead = false;
+        ask(*file);
+    }
+}
+
+void askPictureAhead(const std::string& path) {
+    if (File* file = resolve(path).file) {
+        file->askedAhead = true;
+        ask(*file);
+    }
+}
+
+void letGoUnseen() {
+    for (auto& [name, held] : g_files) {
+        File& file = *held;
+        const bool holds = file.pixels || file.shown.texture;
+        const bool through = file.step == Step::Decoded || file.step == Step::Ready;
+        if (holds && through && !file.askedAhead && file.wantedIn < g_letGoPasses) {
+            letGo(file);
+            ++counts().letGo;
+        }
+    }
+    ++g_letGoPasses;
 }
 
 bool pictureForeseen(const std::string& path) {
@@ -744,6 +786,7 @@ const PictureTexture& pictureNow(const std::string& path) {
     Picture& picture = resolve(path);
     File* file = picture.file;
     if (!file) return kNothing;
+    file->wantedIn = g_letGoPasses;
     if (file->step != Step::Ready) {
         ++counts().waited;
         ask(*file);

@@ -818,6 +818,7 @@ const FrameCounts& frameCounts() { return g_counts; }
 void prepareFrame() {
     if (!sdl::renderer()) return;
     foreseeStage();
+    sdl::letGoUnseen();
     sdl::uploadDecoded(kUploadBytesPerFrame);
 }
 
@@ -828,7 +829,7 @@ void prefetch(const DisplayObject& object) {
         for (const auto& child : static_cast<const Group&>(object).children) prefetch(*child);
         break;
     case Kind::Image:
-        sdl::foreseePicture(static_cast<const Image&>(object).path);
+        sdl::askPictureAhead(static_cast<const Image&>(object).path);
         break;
     case Kind::Sprite:
         if (const auto& sheet = static_cast<const Sprite&>(object).sheet) prefetch(*sheet);

@@ -58,8 +58,14 @@ void foreseeSheet(const ImageSheet& sheet);
 void askSheetAhead(const ImageSheet& sheet);
 // The sheet is decoded for the current scale, on its way, or asked for ahead.
 bool sheetForeseen(const ImageSheet& sheet);
-// Hands the picture to a decoder, unless it is decoded or on its way already.
+// Hands the picture to a decoder, unless it is decoded or on its way already: the
+// look-ahead has found that it may be seen.
 void foreseePicture(const std::string& path);
+// The same for a picture the game asks for ahead: it is held until it is foreseen.
+void askPictureAhead(const std::string& path);
+// Lets go of the pixels and texture of every picture neither foreseen nor drawn
+// since the last call, nor asked for ahead and not yet foreseen. Sheets stay.
+void letGoUnseen();
 // The picture is decoded for the current scale, or on its way.
 bool pictureForeseen(const std::string& path);
 // Hands the sheets asked for ahead to the decoders, and uploads what the decoders

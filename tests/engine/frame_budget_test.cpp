@@ -10,6 +10,8 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -366,6 +368,53 @@ TEST_F(FrameBudgetTest, WhatIsAskedForAheadIsReadyBeforeItIsSeenAndNothingElseIs
     engine::prefetch(*group);
     EXPECT_TRUE(engine::isForeseen(*inGroup)) << "a group asks for everything in it";
     EXPECT_EQ(decoded(), 2);
+}
+
+// ---- Let go once no longer seen -------------------------------------------------------------
+
+// A decoded picture is held while it may be seen or while the game has asked for it
+// ahead and it has not been seen since; otherwise its pixels and texture are let go
+// within two frames, and a picture let go is decoded again once it may be seen
+// again, drawing the very same pixels.
+TEST_F(FrameBudgetTest, APictureNoLongerSeenIsLetGoAndDecodedAgainWithTheSamePixelsWhenSeenAgain) {
+    const engine::FrameCounts start = engine::frameCounts();
+    auto seen = picture("img/glass.png", 360, 640);
+    auto ahead = picture("img/opaque.png", 200, 300, 0);
+    const auto twoFrames = [] {
+        for (int i = 0; i < 2; ++i) {
+            engine::prepareFrame();
+            engine::drawFrame();
+        }
+    };
+    twoFrames();
+    const engine::Pixels first = engine::presentedPixels();
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        long decoded, letGo; // since the start
+    };
+    const Step steps[] = {
+        {"shown", [] {}, 1, 0},
+        {"asked for ahead, hidden", [&] { engine::prefetch(*ahead); }, 2, 0},
+        {"hidden", [&] { seen->alpha = 0; }, 2, 1},
+        {"hidden, frames on", [] {}, 2, 1},
+        {"shown again", [&] { seen->alpha = 1; }, 3, 1},
+        {"the one asked for shown: it was held", [&] { ahead->alpha = 1; }, 3, 1},
+        {"and hidden again", [&] { ahead->alpha = 0; }, 3, 2},
+        {"taken off the stage", [&] { seen->removeSelf(); }, 3, 3},
+        {"nothing left to let go", [] {}, 3, 3},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        twoFrames();
+        EXPECT_EQ(engine::frameCounts().decoded - start.decoded, step.decoded) << step.what;
+        EXPECT_EQ(engine::frameCounts().letGo - start.letGo, step.letGo) << step.what;
+        if (std::string(step.what) == "shown again") {
+            const engine::Pixels again = engine::presentedPixels();
+            EXPECT_EQ(again.argb, first.argb) << "decoded again, it draws what it drew";
+        }
+    }
 }
 
 // ---- Blending -------------------------------------------------------------------------------

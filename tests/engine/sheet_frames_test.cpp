@@ -258,6 +258,27 @@ TEST_F(SheetFramesTest, FramesHoldThePixelsSdlImageDecodes) {
     }
 }
 
+// A sheet's frames stay when no sprite shows them, as the backdrop keeps its paper:
+// hidden and shown again, nothing is let go or decoded again.
+TEST_F(SheetFramesTest, ASheetsFramesStayWhileNoSpriteShowsThem) {
+    SDL_Surface* sheet = clearSheet(20, 20, 2, 1);
+    fill(sheet, {0, 0, 40, 20}, 90, 90, 200, 255);
+    savePicture(sheet, dir / "img/kept.png");
+    SDL_FreeSurface(sheet);
+    auto shown = sprite(engine::newImageSheet("img/kept.png", 20, 20, 2), 1, 360, 640);
+    const float alphas[] = {1, 0, 0, 1};
+    for (float alpha : alphas) {
+        shown->alpha = alpha;
+        for (int i = 0; i < 2; ++i) {
+            engine::prepareFrame();
+            engine::drawFrame();
+        }
+    }
+    EXPECT_EQ(since(&engine::FrameCounts::decoded), 1);
+    EXPECT_EQ(since(&engine::FrameCounts::sheetFrames), 2);
+    EXPECT_EQ(since(&engine::FrameCounts::letGo), 0);
+}
+
 // ---- Damaged sheets -----------------------------------------------------------------------
 
 // A sheet of eight opaque frames of 40 x 40, one above the other, of noise drawn
