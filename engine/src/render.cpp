@@ -819,6 +819,7 @@ void prepareFrame() {
     if (!sdl::renderer()) return;
     foreseeStage();
     sdl::letGoUnseen();
+    sdl::letGoUnseenTexts();
     sdl::uploadDecoded(kUploadBytesPerFrame);
 }
 
@@ -835,7 +836,7 @@ void prefetch(const DisplayObject& object) {
         if (const auto& sheet = static_cast<const Sprite&>(object).sheet) prefetch(*sheet);
         break;
     case Kind::Text:
-        sdl::prefetchText(static_cast<const Text&>(object), sdl::outputLetterbox().scale);
+        sdl::askTextAhead(static_cast<const Text&>(object), sdl::outputLetterbox().scale);
         break;
     }
 }

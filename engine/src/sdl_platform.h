@@ -100,8 +100,14 @@ struct TextPlacement {
 bool placeText(const DrawnObject& drawn, const Text& text, const Letterbox& box, TextPlacement& placed);
 void drawText(const DrawnObject& drawn, const Text& text, const Letterbox& box);
 void endTextFrame(); // now and then lets go of the textures of texts that are gone
-// Lays the words out at that scale on the layout thread, unless they are or are on their way.
+// Lays the words out at that scale on the layout thread, unless they are or are on
+// their way: the look-ahead has found that they may be seen.
 void prefetchText(const Text& text, float scale);
+// The same for words the game asks for ahead: they are held until they are foreseen.
+void askTextAhead(const Text& text, float scale);
+// Lets go of the texture of every text neither foreseen nor drawn since the last
+// call, nor asked for ahead and not yet foreseen.
+void letGoUnseenTexts();
 bool textForeseen(const Text& text, float scale); // laid out at that scale, or on its way
 bool textsPending(); // the layout thread has words queued or in hand
 
