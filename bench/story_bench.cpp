@@ -286,13 +286,16 @@ int play(float scale) {
     Game game(1, true, scale);
     std::vector<Stretch> stretches{kShell[0], kShell[1], {"line", kPlayX, kPlayY, kToLineMs}};
     for (int tap = 0; tap < kNodeOneTaps; ++tap) stretches.push_back({"tap", kStoryX, kStoryY, kLineSettlesMs});
-    double worst = 0;
-    playStretches(stretches, [&worst](double, double ms) { worst = std::max(worst, ms); });
+    double worst = 0, worstAt = 0;
+    playStretches(stretches, [&worst, &worstAt](double clock, double ms) {
+        if (ms > worst) worst = ms, worstAt = clock;
+    });
     // What the sheets' frames hold, cut down to what they show, 4 bytes a pixel.
     const engine::FrameCounts& counts = engine::frameCounts();
-    std::printf("play_peak_kb %ld\nplay_sheet_kb %ld\nplay_worst_ms %.2f\nplay_waited %ld\nplay_decoded %ld\nscene %s\n",
-                peakKilobytes(), counts.sheetPixels * 4 / 1024, worst, counts.waited, counts.decoded,
-                engine::currentSceneName().c_str());
+    std::printf("play_peak_kb %ld\nplay_sheet_kb %ld\nplay_worst_ms %.2f\nplay_worst_at_ms %.0f\nplay_waited %ld\n"
+                "play_decoded %ld\nplay_let_go %ld\nscene %s\n",
+                peakKilobytes(), counts.sheetPixels * 4 / 1024, worst, worstAt, counts.waited, counts.decoded,
+                counts.letGo, engine::currentSceneName().c_str());
     return 0;
 }
 
