@@ -702,7 +702,9 @@ long area(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
 
 // What a window shows between two presents is not kept by SDL, so a window's frames
 // are drawn into a texture of our own and copied out whole; the headless output is a
-// surface of our own and keeps its pixels as it is.
+// surface of our own and keeps its pixels as it is. The software renderer draws a
+// window into the window's own surface, which keeps its pixels between presents as
+// long as the window keeps its size: a texture of our own would hold every frame twice.
 SDL_Texture* g_frameTarget = nullptr;
 int g_targetWidth = 0, g_targetHeight = 0;
 bool g_targetFailed = false;
@@ -722,6 +724,11 @@ bool aimAtFrame() {
     if (!sdl::hasWindow() || g_targetFailed) return !g_targetFailed;
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(output, &width, &height);
+    if (softwareRenderer()) {
+        const bool sameSize = width == g_targetWidth && height == g_targetHeight;
+        g_targetWidth = width, g_targetHeight = height;
+        return sameSize;
+    }
     bool kept = g_frameTarget && width == g_targetWidth && height == g_targetHeight;
     if (!kept) {
         releaseFrameTarget();
