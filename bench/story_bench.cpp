@@ -284,14 +284,19 @@ int prints(float scale, int node, int line) {
 // every frame drawn; with the worst frame of it, and what the frames waited for.
 int play(float scale) {
     Game game(1, true, scale);
-    std::vector<Stretch> stretches{kShell[0], kShell[1], {"line", kPlayX, kPlayY, kToLineMs}};
-    for (int tap = 0; tap < kNodeOneTaps; ++tap) stretches.push_back({"tap", kStoryX, kStoryY, kLineSettlesMs});
-    double worst = 0, worstAt = 0;
-    playStretches(stretches, [&worst, &worstAt](double clock, double ms) {
-        if (ms > worst) worst = ms, worstAt = clock;
-    });
+    std::vector<Stretch> node{{"line", kPlayX, kPlayY, kToLineMs}};
+    for (int tap = 0; tap < kNodeOneTaps; ++tap) node.push_back({"tap", kStoryX, kStoryY, kLineSettlesMs});
+    double worst = 0, worstAt = 0, shellMs = 0;
+    const auto seen = [&worst, &worstAt, &shellMs](double clock, double ms) {
+        if (ms > worst) worst = ms, worstAt = shellMs + clock;
+    };
+    playStretches({kShell[0], kShell[1]}, seen);
+    const long shellPeak = peakKilobytes();
+    shellMs = kShell[0].ms + kShell[1].ms;
+    playStretches(node, seen);
     // What the sheets' frames hold, cut down to what they show, 4 bytes a pixel.
     const engine::FrameCounts& counts = engine::frameCounts();
+    std::printf("play_shell_peak_kb %ld\n", shellPeak);
     std::printf("play_peak_kb %ld\nplay_sheet_kb %ld\nplay_worst_ms %.2f\nplay_worst_at_ms %.0f\nplay_waited %ld\n"
                 "play_decoded %ld\nplay_let_go %ld\nscene %s\n",
                 peakKilobytes(), counts.sheetPixels * 4 / 1024, worst, worstAt, counts.waited, counts.decoded,

@@ -643,9 +643,13 @@ std::size_t uploadFrames(Sheet& sheet, int frame, std::size_t bytes) {
         Frame& next = sheet.frames[static_cast<std::size_t>(sheet.uploadedFrames++)];
         if (next.pixels) {
             SDL_Surface& pixels = *next.pixels;
-            // Streaming, so that a turned frame can be read back on the software renderer.
+            // Streaming on the software renderer, so that a turned frame can be read back
+            // (there the texture is its pixels alone); static elsewhere, where a streaming
+            // texture keeps a copy of its pixels besides.
             next.shown.texture = SDL_CreateTexture(sdl::renderer(), SDL_PIXELFORMAT_ARGB8888,
-                                                   SDL_TEXTUREACCESS_STREAMING, pixels.w, pixels.h);
+                                                   sdl::softwareRenderer() ? SDL_TEXTUREACCESS_STREAMING
+                                                                      : SDL_TEXTUREACCESS_STATIC,
+                                                   pixels.w, pixels.h);
             if (next.shown.texture) SDL_UpdateTexture(next.shown.texture, nullptr, pixels.pixels, pixels.pitch);
             spent += static_cast<std::size_t>(pixels.w) * static_cast<std::size_t>(pixels.h) * 4;
             sdl::counts().sheetPixels += static_cast<long>(pixels.w) * pixels.h;

@@ -213,10 +213,6 @@ SDL_Texture* wholeFrame(const sdl::SheetFrame& frame) {
 // So the same three steps are taken here on the kept part alone, with the whole
 // frame's geometry and the renderer's own arithmetic, and only the turned pixels
 // the kept part reaches are blended: the output is what the whole frame gives.
-bool softwareRenderer() {
-    SDL_RendererInfo info{};
-    return SDL_GetRendererInfo(sdl::renderer(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
 
 // The turned box of a scaled frame, as the renderer sizes it.
 struct TurnedBox {
@@ -324,7 +320,7 @@ void turnKeptPart(const SDL_Surface& kept, SDL_Point at, SDL_Point size, const T
 // False when the frame cannot be turned this way (it is then turned whole).
 bool drawTurnedFrame(const sdl::SheetFrame& frame, const SDL_FRect& target, float alpha, float rotation) {
     const double angle = rotation;
-    if (!softwareRenderer() || static_cast<int>(angle / 90) == angle / 90) return false; // square turns go another way
+    if (!sdl::softwareRenderer() || static_cast<int>(angle / 90) == angle / 90) return false; // square turns go another way
     const SDL_Rect whole = wholePixels(target);
     SDL_Rect kept{};
     if (whole.w <= 0 || whole.h <= 0 || !keptPartIn(frame, whole, kept)) return false;
@@ -724,7 +720,7 @@ bool aimAtFrame() {
     if (!sdl::hasWindow() || g_targetFailed) return !g_targetFailed;
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(output, &width, &height);
-    if (softwareRenderer()) {
+    if (sdl::softwareRenderer()) {
         const bool sameSize = width == g_targetWidth && height == g_targetHeight;
         g_targetWidth = width, g_targetHeight = height;
         return sameSize;

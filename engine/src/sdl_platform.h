@@ -17,6 +17,7 @@ namespace engine::sdl {
 // window.cpp: the output everything is drawn into.
 SDL_Renderer* renderer();
 bool hasWindow(); // false: the headless output, a surface of our own
+bool softwareRenderer(); // SDL's software renderer draws the output (always so headless)
 // The design space at scale 1 in whole pixels: the offscreen output and the screenshot.
 struct PixelSize {
     int width = 0, height = 0;

@@ -279,6 +279,11 @@ namespace sdl {
 SDL_Renderer* renderer() { return g_platform.renderer; }
 bool hasWindow() { return g_platform.window != nullptr; }
 
+bool softwareRenderer() {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(g_platform.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 PixelSize designPixels() {
     const ContentConfig& content = g_platform.content;
     return {std::max(1, static_cast<int>(std::lround(content.width))),
