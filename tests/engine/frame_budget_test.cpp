@@ -406,6 +406,7 @@ void expectHeld(const engine::FrameCounts& start, long engine::FrameCounts::*mad
 // within two frames, and a picture let go is decoded again once it may be seen
 // again, drawing the very same pixels.
 TEST_F(FrameBudgetTest, APictureNoLongerSeenIsLetGoAndDecodedAgainWithTheSamePixelsWhenSeenAgain) {
+    twoPreparedFrames(); // what the tests before this one left decoded is let go first
     const engine::FrameCounts start = engine::frameCounts();
     auto seen = picture("img/glass.png", 360, 640);
     auto ahead = picture("img/opaque.png", 200, 300, 0);
@@ -429,6 +430,7 @@ TEST_F(FrameBudgetTest, APictureNoLongerSeenIsLetGoAndDecodedAgainWithTheSamePix
 // Words are held the same way: a text neither shown nor asked for ahead is let go
 // and laid out again, into the same pixels, once it may be seen again.
 TEST_F(FrameBudgetTest, ATextNoLongerSeenIsLetGoAndLaidOutAgainWithTheSamePixelsWhenSeenAgain) {
+    twoPreparedFrames(); // what the tests before this one left laid out is let go first
     const engine::FrameCounts start = engine::frameCounts();
     engine::TextStyle style;
     auto line = engine::newText(engine::sceneLayer(), "A line that goes and comes back", 360, 640, style);

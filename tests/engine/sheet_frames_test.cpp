@@ -265,14 +265,19 @@ TEST_F(SheetFramesTest, ASheetsFramesStayWhileNoSpriteShowsThem) {
     fill(sheet, {0, 0, 40, 20}, 90, 90, 200, 255);
     savePicture(sheet, dir / "img/kept.png");
     SDL_FreeSurface(sheet);
-    auto shown = sprite(engine::newImageSheet("img/kept.png", 20, 20, 2), 1, 360, 640);
-    const float alphas[] = {1, 0, 0, 1};
-    for (float alpha : alphas) {
-        shown->alpha = alpha;
+    const auto twoFrames = [] {
         for (int i = 0; i < 2; ++i) {
             engine::prepareFrame();
             engine::drawFrame();
         }
+    };
+    twoFrames(); // what the tests before this one left decoded is let go first
+    start = engine::frameCounts();
+    auto shown = sprite(engine::newImageSheet("img/kept.png", 20, 20, 2), 1, 360, 640);
+    const float alphas[] = {1, 0, 0, 1};
+    for (float alpha : alphas) {
+        shown->alpha = alpha;
+        twoFrames();
     }
     EXPECT_EQ(since(&engine::FrameCounts::decoded), 1);
     EXPECT_EQ(since(&engine::FrameCounts::sheetFrames), 2);
