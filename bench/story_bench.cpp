@@ -18,8 +18,9 @@
 //                             resumed at the line (1) until it stands: a print of
 //                             every frame presented, to tell that a change to the
 //                             drawing left every pixel as it was
-//   story-bench play SCALE    the same for node 1, every frame drawn: the peak memory
-//                             of real play, both paper sheets shown
+//   story-bench play SCALE    launch, intro, title, menu and every line of node 1 at
+//                             display scale SCALE, every frame drawn: the peak memory
+//                             of real play, both paper sheets shown, and its worst frame
 //   story-bench yardstick     engine_bench's heavy 300-object stage drawn whole a
 //                             few times: the median draw, the same work on any build
 //   story-bench report [N]    all of the above but idle, fresh processes N times
@@ -247,21 +248,32 @@ std::uint64_t outputPrint() {
 // Launch, intro, title, menu, options, back to the menu and into the node until its
 // line 1 stands, every frame drawn as the window loop draws it; `presented` sees each
 // frame that was presented, with the virtual time it was drawn at.
+// Each stretch's frames as the window loop runs them; `presented` sees each frame
+// that was presented, with the virtual time it was drawn at and the milliseconds
+// of the frame's own work.
+template <class Presented>
+void playStretches(const std::vector<Stretch>& stretches, Presented presented) {
+    double clock = 0;
+    for (const Stretch& stretch : stretches) {
+        if (stretch.tapX >= 0) engine::tapAt(stretch.tapX, stretch.tapY);
+        for (double t = 0; t < stretch.ms; t += engine::kFrameMs, clock += engine::kFrameMs) {
+            const auto start = Clock::now();
+            engine::advance(engine::kFrameMs);
+            engine::prepareFrame();
+            const bool drawn = engine::drawFrameIfChanged();
+            const double ms = msSince(start);
+            if (drawn) presented(clock, ms);
+            if (engine::preparing()) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+    }
+}
+
 template <class Presented>
 void playThrough(Presented presented) {
     // The shell's stretches, then the menu's chapter-one button.
     std::vector<Stretch> stretches(std::begin(kShell), std::end(kShell));
     stretches.push_back({"line", kPlayX, kPlayY, kToLineMs});
-    double clock = 0;
-    for (const Stretch& stretch : stretches) {
-        if (stretch.tapX >= 0) engine::tapAt(stretch.tapX, stretch.tapY);
-        for (double t = 0; t < stretch.ms; t += engine::kFrameMs, clock += engine::kFrameMs) {
-            engine::advance(engine::kFrameMs);
-            engine::prepareFrame();
-            if (engine::drawFrameIfChanged()) presented(clock);
-            if (engine::preparing()) std::this_thread::sleep_for(std::chrono::milliseconds(16));
-        }
-    }
+    playStretches(stretches, [&presented](double clock, double) { presented(clock); });
 }
 
 int prints(float scale, int node, int line) {
@@ -273,13 +285,28 @@ int prints(float scale, int node, int line) {
     return 0;
 }
 
-// The peak memory of real play: both paper sheets shown, the options visited.
+// The peak memory of a player's real run: launch, the intro, the title and its
+// stamp, the menu unfolding, chapter one and every line of node 1 to its buttons,
+// every frame drawn; with the worst frame of it, and what the frames waited for.
 int play(float scale) {
     Game game(1, true, scale);
-    playThrough([](double) {});
+    std::vector<Stretch> node{{"line", kPlayX, kPlayY, kToLineMs}};
+    for (int tap = 0; tap < kNodeOneTaps; ++tap) node.push_back({"tap", kStoryX, kStoryY, kLineSettlesMs});
+    double worst = 0, worstAt = 0, shellMs = 0;
+    const auto seen = [&worst, &worstAt, &shellMs](double clock, double ms) {
+        if (ms > worst) worst = ms, worstAt = shellMs + clock;
+    };
+    playStretches({kShell[0], kShell[1]}, seen);
+    const long shellPeak = peakKilobytes();
+    shellMs = kShell[0].ms + kShell[1].ms;
+    playStretches(node, seen);
     // What the sheets' frames hold, cut down to what they show, 4 bytes a pixel.
-    std::printf("play_peak_kb %ld\nplay_sheet_kb %ld\nscene %s\n", peakKilobytes(),
-                engine::frameCounts().sheetPixels * 4 / 1024, engine::currentSceneName().c_str());
+    const engine::FrameCounts& counts = engine::frameCounts();
+    std::printf("play_shell_peak_kb %ld\n", shellPeak);
+    std::printf("play_peak_kb %ld\nplay_sheet_kb %ld\nplay_worst_ms %.2f\nplay_worst_at_ms %.0f\nplay_waited %ld\n"
+                "play_decoded %ld\nplay_let_go %ld\nscene %s\n",
+                peakKilobytes(), counts.sheetPixels * 4 / 1024, worst, worstAt, counts.waited, counts.decoded,
+                counts.letGo, engine::currentSceneName().c_str());
     return 0;
 }
 
@@ -400,8 +427,10 @@ int report(int rounds) {
         return mb;
     };
     row("peak memory of that start", megabytes(cold["peak_kb"]), "MB");
-    row("peak memory of real play to line 1, every frame drawn, scale 1", megabytes(playOne["play_peak_kb"]), "MB");
-    row("peak memory of real play to line 1, every frame drawn, scale 2", megabytes(playTwo["play_peak_kb"]), "MB");
+    row("peak memory of real play through node 1, every frame drawn, scale 1", megabytes(playOne["play_peak_kb"]), "MB");
+    row("peak memory of real play through node 1, every frame drawn, scale 2", megabytes(playTwo["play_peak_kb"]), "MB");
+    row("real play, worst frame, scale 1", playOne["play_worst_ms"], "ms");
+    row("real play, worst frame, scale 2", playTwo["play_worst_ms"], "ms");
     row("node 6 first seen, worst frame, display scale 1", scaleOne["worst_frame_ms"], "ms");
     row("node 6 repeated frame, display scale 1", scaleOne["repeat_frame_ms"], "ms");
     row("node 6 first seen, worst frame, display scale 2", scaleTwo["worst_frame_ms"], "ms");

@@ -9,10 +9,14 @@
 // frame thread. A frame that needs a picture now waits for its decoder or decodes
 // it itself, so what is drawn never depends on how fast the decoders were.
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -95,6 +99,8 @@ struct File {
     // The frame thread's alone.
     int uploadedRows = 0;
     sdl::PictureTexture shown;
+    long wantedIn = -1;      // the last pass of letting go since which it was foreseen or drawn
+    bool askedAhead = false; // asked for by the game, not yet foreseen since
 };
 
 struct Sheet;
@@ -304,6 +310,22 @@ void uploadAll(File& file) {
     while (file.step != Step::Ready) uploadSlice(file, kSliceBytes);
 }
 
+// Pixels and texture let go: the file is as if never asked for, and decoded again
+// once it may be seen again.
+void letGo(File& file) {
+    if (file.pixels) SDL_FreeSurface(file.pixels);
+    if (file.shown.texture) SDL_DestroyTexture(file.shown.texture);
+    file.pixels = nullptr;
+    file.shown = sdl::PictureTexture{nullptr, false, false, file.shown.factor, 0, 0};
+    file.uploadedRows = 0;
+    file.error.clear();
+    file.opaque = file.empty = false;
+    file.step = Step::Unasked;
+}
+
+// The passes of letting go so far; a file wanted since the last one stays.
+long g_letGoPasses = 0;
+
 File& fileFor(const fs::path& name) {
     auto& slot = g_files[name.string()];
     if (!slot) {
@@ -356,41 +378,200 @@ std::vector<Sheet*> g_sheetsAhead;                                 // asked for 
 // moment gone (a replay's waits or a cold start pass it by) and does not decode it.
 constexpr double kAheadMs = 1000;
 
-// The frame lying in `cell` of the decoded sheet, cut down to what is not clear and
-// the margin around it. Only a format with alpha has clear pixels: a pixel is clear
-// when all its bits are naught, which is 0x00000000 converted, and opaque when its
-// alpha is whole.
-Frame cutFrame(const SDL_Surface& pixels, const SDL_Rect& cell) {
-    Frame frame;
-    frame.shown.width = cell.w, frame.shown.height = cell.h;
-    const Uint32 mask = pixels.format->Amask;
-    int left = 0, right = cell.w - 1, top = 0, bottom = cell.h - 1;
+// ---- Reading a sheet a row at a time -------------------------------------------------------
+
+// A plain PNG of 8-bit RGB or RGBA, not interlaced, without a gamma, colour profile
+// or transparency chunk, is read a row at a time, so that only a row of it is held
+// at once; its pixels are those SDL_image gives. Any other file is decoded whole as
+// a picture is, and its rows handed out from there.
+class RowReader {
+public:
+    int width = 0, height = 0;
+    std::string error; // set once reading has failed
+
+    RowReader() = default;
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
+    ~RowReader() { close(); }
+
+    bool open(const std::string& name);
+    bool next(Uint32* argb); // the next row, as 0xAARRGGBB
+
+private:
+    std::FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    int channels = 0;
+    std::vector<png_byte> bytes; // one row of the file
+    SDL_Surface* whole = nullptr;
+    int row = 0;
+    char failure[200] = {};
+
+    void close();
+    static void pngError(png_structp png, png_const_charp message);
+    static void pngWarning(png_structp, png_const_charp) {}
+    bool isPng();
+    bool chunksWhole();
+    bool openPng();
+    bool readPng();
+};
+
+void RowReader::pngError(png_structp png, png_const_charp message) {
+    auto* reader = static_cast<RowReader*>(png_get_error_ptr(png));
+    std::snprintf(reader->failure, sizeof reader->failure, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void RowReader::close() {
+    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    png = nullptr, info = nullptr;
+    if (file) std::fclose(file);
+    file = nullptr;
+    if (whole) SDL_FreeSurface(whole);
+    whole = nullptr;
+}
+
+bool RowReader::isPng() {
+    png_byte signature[8];
+    return std::fread(signature, 1, 8, file) == 8 && png_sig_cmp(signature, 0, 8) == 0;
+}
+
+// Whether every chunk of the file lies whole inside it, up to its end chunk: a file
+// cut short is told before any of its frames is handed over, so that it draws nothing.
+bool RowReader::chunksWhole() {
+    if (std::fseek(file, 0, SEEK_END) != 0) return false;
+    const long size = std::ftell(file);
+    long at = 8;
+    while (at + 12 <= size) {
+        unsigned char head[8];
+        if (std::fseek(file, at, SEEK_SET) != 0 || std::fread(head, 1, 8, file) != 8) return false;
+        const long length = static_cast<long>(png_get_uint_32(head));
+        at += 12 + length;
+        if (length < 0 || at > size) break;
+        if (std::memcmp(head + 4, "IEND", 4) == 0) return std::fseek(file, 8, SEEK_SET) == 0;
+    }
+    std::snprintf(failure, sizeof failure, "the file ends before its last chunk");
+    return false;
+}
+
+// Nothing with a destructor lives in the two functions that libpng may jump out of.
+bool RowReader::openPng() {
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &RowReader::pngError, &RowReader::pngWarning);
+    if (!png) return false;
+    info = png_create_info_struct(png);
+    if (!info) return false;
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_sig_bytes(png, 8);
+    png_read_info(png, info);
+    const int type = png_get_color_type(png, info);
+    if (png_get_bit_depth(png, info) != 8 || (type != PNG_COLOR_TYPE_RGB && type != PNG_COLOR_TYPE_RGB_ALPHA) ||
+        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE || png_get_valid(png, info, PNG_INFO_tRNS) ||
+        png_get_valid(png, info, PNG_INFO_gAMA) || png_get_valid(png, info, PNG_INFO_iCCP) ||
+        png_get_valid(png, info, PNG_INFO_sRGB))
+        return false;
+    width = static_cast<int>(png_get_image_width(png, info));
+    height = static_cast<int>(png_get_image_height(png, info));
+    channels = type == PNG_COLOR_TYPE_RGB ? 3 : 4;
+    return width > 0 && height > 0;
+}
+
+bool RowReader::readPng() {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_row(png, bytes.data(), nullptr);
+    return true;
+}
+
+bool RowReader::open(const std::string& name) {
+    file = std::fopen(name.c_str(), "rb");
+    if (file && isPng()) {
+        if (!chunksWhole()) {
+            error = failure;
+            return false;
+        }
+        if (openPng()) {
+            bytes.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels));
+            return true;
+        }
+        if (failure[0]) {
+            error = failure;
+            return false;
+        }
+    }
+    close();
+    // Everything else as a picture is decoded: whole.
+    whole = decodePixels(name, error);
+    if (!whole) return false;
+    width = whole->w, height = whole->h;
+    return true;
+}
+
+bool RowReader::next(Uint32* argb) {
+    if (row >= height || !error.empty()) return false;
+    if (whole) {
+        convertPixels(*whole, {0, row, width, 1}, argb, width * 4);
+    } else {
+        if (!readPng()) {
+            error = failure[0] ? failure : "unreadable PNG row";
+            return false;
+        }
+        const png_byte* from = bytes.data();
+        for (int x = 0; x < width; ++x, from += channels) {
+            const Uint32 alpha = channels == 4 ? from[3] : 0xFF;
+            argb[x] = alpha << 24 | Uint32{from[0]} << 16 | Uint32{from[1]} << 8 | from[2];
+        }
+    }
+    ++row;
+    return true;
+}
+
+// ---- Cutting frames ---------------------------------------------------------------------
+
+// What a frame holds of its rows while they come in. A pixel is clear when all its
+// bits are naught (transparent black) and opaque when its alpha is whole: a file
+// without alpha has no clear pixel.
+struct Cutting {
+    int firstRow = -1, lastRow = -1, left = 0, right = -1; // what is not clear, in the frame
     bool opaque = true;
-    if (mask != 0 && pixels.format->BytesPerPixel == 4) {
-        left = cell.w, right = -1, top = -1, bottom = -1;
-        for (int y = 0; y < cell.h; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels.pixels) +
-                                                              static_cast<std::size_t>(cell.y + y) * pixels.pitch) +
-                              cell.x;
-            for (int x = 0; x < cell.w; ++x) {
-                opaque = opaque && (row[x] & mask) == mask;
-                if (row[x] == 0) continue;
-                left = std::min(left, x), right = std::max(right, x);
-                if (top < 0) top = y;
-                bottom = y;
+    std::vector<Uint32> rows; // from the first row not all clear on, the frame's width each
+
+    void add(const Uint32* pixels, int cells, int y) {
+        int from = cells, to = -1;
+        for (int x = 0; x < cells; ++x) {
+            opaque = opaque && (pixels[x] >> 24) == 0xFF;
+            if (pixels[x] != 0) from = std::min(from, x), to = x;
+        }
+        if (to >= 0) {
+            if (firstRow < 0) firstRow = y, left = from;
+            lastRow = y;
+            left = std::min(left, from), right = std::max(right, to);
+        }
+        if (firstRow >= 0) rows.insert(rows.end(), pixels, pixels + cells);
+    }
+};
+
+// The frame as cut from its rows: what is not clear and the margin around it. The
+// rows are let go as the frame is cut.
+Frame cutFrame(Cutting& cut, int width, int height) {
+    Frame frame;
+    frame.shown.width = width, frame.shown.height = height;
+    frame.shown.opaque = cut.opaque && cut.firstRow == 0 && width > 0 && height > 0;
+    if (cut.right >= 0) {
+        const int left = std::max(0, cut.left - kClearMargin), right = std::min(width - 1, cut.right + kClearMargin);
+        const int top = std::max(0, cut.firstRow - kClearMargin);
+        const int bottom = std::min(height - 1, cut.lastRow + kClearMargin);
+        frame.shown.place = {left, top, right - left + 1, bottom - top + 1};
+        frame.pixels = SDL_CreateRGBSurfaceWithFormat(0, frame.shown.place.w, frame.shown.place.h, 32,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+        if (frame.pixels) {
+            for (int y = cut.firstRow; y <= cut.lastRow; ++y) {
+                const Uint32* from = cut.rows.data() + static_cast<std::size_t>(y - cut.firstRow) * width + left;
+                auto* to = static_cast<Uint8*>(frame.pixels->pixels) + static_cast<std::size_t>(y - top) * frame.pixels->pitch;
+                std::memcpy(to, from, static_cast<std::size_t>(frame.shown.place.w) * 4);
             }
         }
     }
-    frame.shown.opaque = opaque && cell.w > 0 && cell.h > 0;
-    if (right < 0 || bottom < 0) return frame; // clear all over: nothing to draw
-    left = std::max(0, left - kClearMargin), right = std::min(cell.w - 1, right + kClearMargin);
-    top = std::max(0, top - kClearMargin), bottom = std::min(cell.h - 1, bottom + kClearMargin);
-    frame.shown.place = {left, top, right - left + 1, bottom - top + 1};
-    frame.pixels = SDL_CreateRGBSurfaceWithFormat(0, frame.shown.place.w, frame.shown.place.h, 32,
-                                                  SDL_PIXELFORMAT_ARGB8888);
-    if (frame.pixels)
-        convertPixels(pixels, {cell.x + left, cell.y + top, frame.shown.place.w, frame.shown.place.h},
-                      frame.pixels->pixels, frame.pixels->pitch);
+    cut = Cutting{};
     return frame;
 }
 
@@ -406,32 +587,38 @@ bool publishFrames(Sheet& sheet, std::vector<Frame>& frames, int upTo, std::stri
     return !g_decoders.stopping;
 }
 
-// On a decoder thread: the file decoded whole, as a picture is, then cut a row of
-// frames at a time, top to bottom, each row handed over as soon as it is cut; the
-// whole picture goes once the last row is cut. A frame the file does not reach is
-// clear.
+// On a decoder thread: the rows of frames top to bottom, each frame cut and handed
+// over as soon as its row of frames is read, so that no more of the file than a row
+// of frames is ever held; a frame the file does not reach is clear. A file that
+// fails part way tells it with the rest of the frames, and then draws nothing.
 void decodeSheet(Sheet& sheet) {
+    RowReader reader;
     std::vector<Frame> done;
-    std::string error;
-    SDL_Surface* pixels = decodePixels(sheet.name, error);
-    if (!pixels) {
-        publishFrames(sheet, done, sheet.frameCount, error.empty() ? "unreadable" : error);
+    if (!reader.open(sheet.name)) {
+        publishFrames(sheet, done, sheet.frameCount, reader.error.empty() ? "unreadable" : reader.error);
         return;
     }
-    const int width = pixels->w, height = pixels->h;
+    const int width = reader.width, height = reader.height;
     const int columns = std::max(1, width / sheet.frameWidth);
+    std::vector<Uint32> row(static_cast<std::size_t>(width));
+    std::vector<Cutting> cutting(static_cast<std::size_t>(columns));
     for (int first = 0; first < sheet.frameCount; first += columns) {
         const int top = first / columns * sheet.frameHeight;
         const int rows = std::clamp(height - top, 0, sheet.frameHeight);
         const int count = std::min(columns, sheet.frameCount - first);
+        for (int y = 0; y < rows && reader.next(row.data()); ++y)
+            for (int column = 0; column < count; ++column) {
+                const int x0 = column * sheet.frameWidth, cells = std::clamp(width - x0, 0, sheet.frameWidth);
+                cutting[static_cast<std::size_t>(column)].add(row.data() + x0, cells, y);
+            }
+        if (!reader.error.empty()) break;
         for (int column = 0; column < count; ++column) {
             const int x0 = column * sheet.frameWidth, cells = std::clamp(width - x0, 0, sheet.frameWidth);
-            done.push_back(cutFrame(*pixels, {x0, top, cells, rows}));
+            done.push_back(cutFrame(cutting[static_cast<std::size_t>(column)], cells, rows));
         }
-        if (first + count >= sheet.frameCount) SDL_FreeSurface(pixels), pixels = nullptr;
-        if (!publishFrames(sheet, done, first + count, "")) break;
+        if (!publishFrames(sheet, done, first + count, "")) return;
     }
-    if (pixels) SDL_FreeSurface(pixels);
+    if (!reader.error.empty()) publishFrames(sheet, done, sheet.frameCount, reader.error);
 }
 
 void markDecoding(const Job& job) {
@@ -458,9 +645,13 @@ std::size_t uploadFrames(Sheet& sheet, int frame, std::size_t bytes) {
         Frame& next = sheet.frames[static_cast<std::size_t>(sheet.uploadedFrames++)];
         if (next.pixels) {
             SDL_Surface& pixels = *next.pixels;
-            // Streaming, so that a turned frame can be read back on the software renderer.
+            // Streaming on the software renderer, so that a turned frame can be read back
+            // (there the texture is its pixels alone); static elsewhere, where a streaming
+            // texture keeps a copy of its pixels besides.
             next.shown.texture = SDL_CreateTexture(sdl::renderer(), SDL_PIXELFORMAT_ARGB8888,
-                                                   SDL_TEXTUREACCESS_STREAMING, pixels.w, pixels.h);
+                                                   sdl::softwareRenderer() ? SDL_TEXTUREACCESS_STREAMING
+                                                                      : SDL_TEXTUREACCESS_STATIC,
+                                                   pixels.w, pixels.h);
             if (next.shown.texture) SDL_UpdateTexture(next.shown.texture, nullptr, pixels.pixels, pixels.pitch);
             spent += static_cast<std::size_t>(pixels.w) * static_cast<std::size_t>(pixels.h) * 4;
             sdl::counts().sheetPixels += static_cast<long>(pixels.w) * pixels.h;
@@ -490,6 +681,7 @@ void freeSheet(Sheet& sheet) {
     for (Frame& frame : sheet.frames) {
         if (frame.pixels) SDL_FreeSurface(frame.pixels);
         if (frame.shown.texture) SDL_DestroyTexture(frame.shown.texture);
+        frame = Frame{};
     }
 }
 
@@ -564,7 +756,31 @@ void pictureNamed(const std::string& path) {
 namespace sdl {
 
 void foreseePicture(const std::string& path) {
-    if (File* file = resolve(path).file) ask(*file);
+    if (File* file = resolve(path).file) {
+        file->wantedIn = g_letGoPasses;
+        file->askedAhead = false;
+        ask(*file);
+    }
+}
+
+void askPictureAhead(const std::string& path) {
+    if (File* file = resolve(path).file) {
+        file->askedAhead = true;
+        ask(*file);
+    }
+}
+
+void letGoUnseen() {
+    for (auto& [name, held] : g_files) {
+        File& file = *held;
+        const bool holds = file.pixels || file.shown.texture;
+        const bool through = file.step == Step::Decoded || file.step == Step::Ready;
+        if (holds && through && !file.askedAhead && file.wantedIn < g_letGoPasses) {
+            letGo(file);
+            ++counts().letGo;
+        }
+    }
+    ++g_letGoPasses;
 }
 
 bool pictureForeseen(const std::string& path) {
@@ -576,6 +792,7 @@ const PictureTexture& pictureNow(const std::string& path) {
     Picture& picture = resolve(path);
     File* file = picture.file;
     if (!file) return kNothing;
+    file->wantedIn = g_letGoPasses;
     if (file->step != Step::Ready) {
         ++counts().waited;
         ask(*file);
@@ -606,11 +823,15 @@ const SheetFrame& sheetFrameNow(const ImageSheet& asked, int frame) {
         }
         uploadFrames(*sheet, index, 0);
     }
-    // The decoder sets the error before it tells that the whole sheet is through.
+    // The decoder sets the error before it tells that the whole sheet is through. A
+    // sheet that failed part way draws nothing from then on, as a damaged picture.
     const Step step = sheet->step;
     if (!sheet->reported && (step == Step::Decoded || step == Step::Ready) && !sheet->error.empty()) {
         sheet->reported = true;
         console::print("bad picture: " + resolve(asked.path).chosen + " (" + sheet->error + ")");
+        freeSheet(*sheet);
+        sheet->uploadedFrames = sheet->frameCount;
+        sheet->step = Step::Ready;
     }
     return sheet->frames[static_cast<std::size_t>(index)].shown;
 }

@@ -682,7 +682,7 @@ void turnKeptPart(const SDL_Surface& kept, SDL_Point at, SDL_Point size, const T
 // False when the frame cannot be turned this way (it is then turned whole).
 bool drawTurnedFrame(const sdl::SheetFrame& frame, const SDL_FRect& target, float alpha, float rotation) {
     const double angle = rotation;
-    if (!softwareRenderer() || static_cast<int>(angle / 90) == angle / 90) return false; // square turns go another way
+    if (!sdl::softwareRenderer() || static_cast<int>(angle / 90) == angle / 90) return false; // square turns go another way
     const SDL_Rect whole = wholePixels(target);
     SDL_Rect kept{};
     if (whole.w <= 0 || whole.h <= 0 || !keptPartIn(frame, whole, kept)) return false;
@@ -1063,7 +1063,9 @@ long area(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
 
 // What a window shows between two presents is not kept by SDL, so a window's frames
 // are drawn into a texture of our own and copied out whole; the headless output is a
-// surface of our own and keeps its pixels as it is.
+// surface of our own and keeps its pixels as it is. The software renderer draws a
+// window into the window's own surface, which keeps its pixels between presents as
+// long as the window keeps its size: a texture of our own would hold every frame twice.
 SDL_Texture* g_frameTarget = nullptr;
 int g_targetWidth = 0, g_targetHeight = 0;
 bool g_targetFailed = false;
@@ -1083,6 +1085,11 @@ bool aimAtFrame() {
     if (!sdl::hasWindow() || g_targetFailed) return !g_targetFailed;
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(output, &width, &height);
+    if (sdl::softwareRenderer()) {
+        const bool sameSize = width == g_targetWidth && height == g_targetHeight;
+        g_targetWidth = width, g_targetHeight = height;
+        return sameSize;
+    }
     bool kept = g_frameTarget && width == g_targetWidth && height == g_targetHeight;
     if (!kept) {
         releaseFrameTarget();
@@ -1179,6 +1186,8 @@ const FrameCounts& frameCounts() { return g_counts; }
 void prepareFrame() {
     if (!sdl::renderer()) return;
     foreseeStage();
+    sdl::letGoUnseen();
+    sdl::letGoUnseenTexts();
     sdl::uploadDecoded(kUploadBytesPerFrame);
 }
 
@@ -1189,13 +1198,13 @@ void prefetch(const DisplayObject& object) {
         for (const auto& child : static_cast<const Group&>(object).children) prefetch(*child);
         break;
     case Kind::Image:
-        sdl::foreseePicture(static_cast<const Image&>(object).path);
+        sdl::askPictureAhead(static_cast<const Image&>(object).path);
         break;
     case Kind::Sprite:
         if (const auto& sheet = static_cast<const Sprite&>(object).sheet) prefetch(*sheet);
         break;
     case Kind::Text:
-        sdl::prefetchText(static_cast<const Text&>(object), sdl::outputLetterbox().scale);
+        sdl::askTextAhead(static_cast<const Text&>(object), sdl::outputLetterbox().scale);
         break;
     }
 }

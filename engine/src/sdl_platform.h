@@ -18,6 +18,7 @@ namespace engine::sdl {
 SDL_Renderer* renderer();
 bool hasWindow(); // false: the headless output, a surface of our own
 SDL_Surface* headlessOutput(); // that surface; null with a window
+bool softwareRenderer(); // SDL's software renderer draws the output (always so headless)
 // The design space at scale 1 in whole pixels: the offscreen output and the screenshot.
 struct PixelSize {
     int width = 0, height = 0;
@@ -59,8 +60,14 @@ void foreseeSheet(const ImageSheet& sheet);
 void askSheetAhead(const ImageSheet& sheet);
 // The sheet is decoded for the current scale, on its way, or asked for ahead.
 bool sheetForeseen(const ImageSheet& sheet);
-// Hands the picture to a decoder, unless it is decoded or on its way already.
+// Hands the picture to a decoder, unless it is decoded or on its way already: the
+// look-ahead has found that it may be seen.
 void foreseePicture(const std::string& path);
+// The same for a picture the game asks for ahead: it is held until it is foreseen.
+void askPictureAhead(const std::string& path);
+// Lets go of the pixels and texture of every picture neither foreseen nor drawn
+// since the last call, nor asked for ahead and not yet foreseen. Sheets stay.
+void letGoUnseen();
 // The picture is decoded for the current scale, or on its way.
 bool pictureForeseen(const std::string& path);
 // Hands the sheets asked for ahead to the decoders, and uploads what the decoders
@@ -98,8 +105,14 @@ struct TextPlacement {
 bool placeText(const DrawnObject& drawn, const Text& text, const Letterbox& box, TextPlacement& placed);
 void drawText(const DrawnObject& drawn, const Text& text, const Letterbox& box);
 void endTextFrame(); // now and then lets go of the textures of texts that are gone
-// Lays the words out at that scale on the layout thread, unless they are or are on their way.
+// Lays the words out at that scale on the layout thread, unless they are or are on
+// their way: the look-ahead has found that they may be seen.
 void prefetchText(const Text& text, float scale);
+// The same for words the game asks for ahead: they are held until they are foreseen.
+void askTextAhead(const Text& text, float scale);
+// Lets go of the texture of every text neither foreseen nor drawn since the last
+// call, nor asked for ahead and not yet foreseen.
+void letGoUnseenTexts();
 bool textForeseen(const Text& text, float scale); // laid out at that scale, or on its way
 bool textsPending(); // the layout thread has words queued or in hand
 

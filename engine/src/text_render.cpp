@@ -294,10 +294,13 @@ struct TextPicture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;        // texture pixels, one per output pixel
     float boxWidth = 0, boxHeight = 0; // design units of the box the texture hangs in
+    long wantedIn = -1;                // the last pass of letting go since which it was foreseen or drawn
+    bool askedAhead = false;           // asked for by the game, not yet foreseen since
 };
 
 std::unordered_map<const Text*, TextPicture> g_texts;
 int g_framesSincePrune = 0;
+long g_letGoPasses = 0; // a text wanted since the last pass of letting go stays
 
 bool sameOwner(const std::weak_ptr<const DisplayObject>& a, const std::weak_ptr<const DisplayObject>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
@@ -416,16 +419,39 @@ void stopText() {
     g_fonts.boldFile.clear();
 }
 
-void prefetchText(const Text& text, float scale) {
+} // namespace sdl
+
+namespace {
+
+void layOutAhead(const Text& text, float scale, bool askedAhead) {
     if (!g_fonts.started || text.words.empty() || !(scale > 0)) return;
     TextPicture& picture = pictureFor(text, scale);
+    picture.askedAhead = askedAhead;
+    if (!askedAhead) picture.wantedIn = g_letGoPasses;
     if (picture.built || picture.ahead) return; // ready, or on its way
     picture.ahead = std::make_shared<Ahead>();
     picture.ahead->words = text.words;
     picture.ahead->style = text.style;
     picture.ahead->scale = scale;
-    ++counts().laidOut;
+    ++sdl::counts().laidOut;
     askAhead(picture.ahead);
+}
+
+} // namespace
+
+namespace sdl {
+
+void prefetchText(const Text& text, float scale) { layOutAhead(text, scale, false); }
+void askTextAhead(const Text& text, float scale) { layOutAhead(text, scale, true); }
+
+void letGoUnseenTexts() {
+    for (auto& [text, picture] : g_texts) {
+        if (picture.texture && !picture.askedAhead && picture.wantedIn < g_letGoPasses) {
+            release(picture);
+            ++counts().letGo;
+        }
+    }
+    ++g_letGoPasses;
 }
 
 bool textsPending() {
@@ -444,6 +470,7 @@ bool textForeseen(const Text& text, float scale) {
 bool placeText(const DrawnObject& drawn, const Text& text, const Letterbox& box, TextPlacement& placed) {
     if (!g_fonts.started) return false;
     TextPicture& picture = pictureFor(text, box.scale);
+    picture.wantedIn = g_letGoPasses;
     if (!picture.built) build(picture);
     if (!picture.texture) return false;
 

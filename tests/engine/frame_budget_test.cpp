@@ -10,6 +10,8 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -366,6 +368,84 @@ TEST_F(FrameBudgetTest, WhatIsAskedForAheadIsReadyBeforeItIsSeenAndNothingElseIs
     engine::prefetch(*group);
     EXPECT_TRUE(engine::isForeseen(*inGroup)) << "a group asks for everything in it";
     EXPECT_EQ(decoded(), 2);
+}
+
+// ---- Let go once no longer seen -------------------------------------------------------------
+
+// One step in the life of what the stage shows, then two frames prepared and drawn,
+// and the counts since the start that it leaves: what was made (decoded or laid
+// out) and what was let go.
+struct HeldStep {
+    const char* what;
+    std::function<void()> act;
+    long made, letGo;
+};
+
+void twoPreparedFrames() {
+    for (int i = 0; i < 2; ++i) {
+        engine::prepareFrame();
+        engine::drawFrame();
+    }
+}
+
+void expectHeld(const engine::FrameCounts& start, long engine::FrameCounts::*made, const std::vector<HeldStep>& steps,
+                const engine::Pixels& first, const char* againStep) {
+    for (const HeldStep& step : steps) {
+        step.act();
+        twoPreparedFrames();
+        EXPECT_EQ(engine::frameCounts().*made - start.*made, step.made) << step.what;
+        EXPECT_EQ(engine::frameCounts().letGo - start.letGo, step.letGo) << step.what;
+        if (std::string(step.what) == againStep) {
+            EXPECT_EQ(engine::presentedPixels().argb, first.argb) << step.what << ": made again, it draws what it drew";
+        }
+    }
+}
+
+// A decoded picture is held while it may be seen or while the game has asked for it
+// ahead and it has not been seen since; otherwise its pixels and texture are let go
+// within two frames, and a picture let go is decoded again once it may be seen
+// again, drawing the very same pixels.
+TEST_F(FrameBudgetTest, APictureNoLongerSeenIsLetGoAndDecodedAgainWithTheSamePixelsWhenSeenAgain) {
+    twoPreparedFrames(); // what the tests before this one left decoded is let go first
+    const engine::FrameCounts start = engine::frameCounts();
+    auto seen = picture("img/glass.png", 360, 640);
+    auto ahead = picture("img/opaque.png", 200, 300, 0);
+    twoPreparedFrames();
+    const engine::Pixels first = engine::presentedPixels();
+    expectHeld(start, &engine::FrameCounts::decoded,
+               {
+                   {"shown", [] {}, 1, 0},
+                   {"asked for ahead, hidden", [&] { engine::prefetch(*ahead); }, 2, 0},
+                   {"hidden", [&] { seen->alpha = 0; }, 2, 1},
+                   {"hidden, frames on", [] {}, 2, 1},
+                   {"shown again", [&] { seen->alpha = 1; }, 3, 1},
+                   {"the one asked for shown: it was held", [&] { ahead->alpha = 1; }, 3, 1},
+                   {"and hidden again", [&] { ahead->alpha = 0; }, 3, 2},
+                   {"taken off the stage", [&] { seen->removeSelf(); }, 3, 3},
+                   {"nothing left to let go", [] {}, 3, 3},
+               },
+               first, "shown again");
+}
+
+// Words are held the same way: a text neither shown nor asked for ahead is let go
+// and laid out again, into the same pixels, once it may be seen again.
+TEST_F(FrameBudgetTest, ATextNoLongerSeenIsLetGoAndLaidOutAgainWithTheSamePixelsWhenSeenAgain) {
+    twoPreparedFrames(); // what the tests before this one left laid out is let go first
+    const engine::FrameCounts start = engine::frameCounts();
+    engine::TextStyle style;
+    auto line = engine::newText(engine::sceneLayer(), "A line that goes and comes back", 360, 640, style);
+    auto next = engine::newText(engine::sceneLayer(), "The line asked for ahead", 360, 900, style);
+    next->alpha = 0;
+    twoPreparedFrames();
+    const engine::Pixels first = engine::presentedPixels();
+    expectHeld(start, &engine::FrameCounts::laidOut,
+               {
+                   {"shown", [] {}, 1, 0},
+                   {"the next asked for ahead", [&] { engine::prefetch(*next); }, 2, 0},
+                   {"hidden", [&] { line->alpha = 0; }, 2, 1},
+                   {"shown again", [&] { line->alpha = 1; }, 3, 1},
+               },
+               first, "shown again");
 }
 
 // ---- Blending -------------------------------------------------------------------------------

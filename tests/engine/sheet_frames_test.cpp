@@ -288,21 +288,53 @@ TEST_F(SheetFramesTest, FramesHoldThePixelsSdlImageDecodes) {
     }
 }
 
+// A sheet's frames stay when no sprite shows them, as the backdrop keeps its paper:
+// hidden and shown again, nothing is let go or decoded again.
+TEST_F(SheetFramesTest, ASheetsFramesStayWhileNoSpriteShowsThem) {
+    SDL_Surface* sheet = clearSheet(20, 20, 2, 1);
+    fill(sheet, {0, 0, 40, 20}, 90, 90, 200, 255);
+    savePicture(sheet, dir / "img/kept.png");
+    SDL_FreeSurface(sheet);
+    const auto twoFrames = [] {
+        for (int i = 0; i < 2; ++i) {
+            engine::prepareFrame();
+            engine::drawFrame();
+        }
+    };
+    twoFrames(); // what the tests before this one left decoded is let go first
+    start = engine::frameCounts();
+    auto shown = sprite(engine::newImageSheet("img/kept.png", 20, 20, 2), 1, 360, 640);
+    const float alphas[] = {1, 0, 0, 1};
+    for (float alpha : alphas) {
+        shown->alpha = alpha;
+        twoFrames();
+    }
+    EXPECT_EQ(since(&engine::FrameCounts::decoded), 1);
+    EXPECT_EQ(since(&engine::FrameCounts::sheetFrames), 2);
+    EXPECT_EQ(since(&engine::FrameCounts::letGo), 0);
+}
+
 // ---- Damaged sheets -----------------------------------------------------------------------
+
+// A sheet of eight opaque frames of 40 x 40, one above the other, of noise drawn
+// from `seed`, written as a PNG; answers the file's bytes.
+std::string noiseSheet(const fs::path& file, unsigned seed) {
+    SDL_Surface* sheet = clearSheet(40, 40, 1, 8);
+    std::mt19937 random(seed);
+    for (int y = 0; y < sheet->h; ++y)
+        for (int x = 0; x < sheet->w; ++x)
+            static_cast<Uint32*>(sheet->pixels)[y * sheet->pitch / 4 + x] = 0xFF000000u | (random() & 0xFFFFFFu);
+    savePicture(sheet, file);
+    SDL_FreeSurface(sheet);
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // A sheet cut off in the middle of its file, and a file that is no picture at all:
 // each is told once and draws nothing, and the whole sheet beside them is drawn.
 TEST_F(SheetFramesTest, ADamagedSheetIsToldOnceAndDrawsNothing) {
     // Noise, which does not compress: cut at two thirds, the file ends among its pixels.
-    SDL_Surface* sheet = clearSheet(40, 40, 1, 8);
-    std::mt19937 random(7);
-    for (int y = 0; y < sheet->h; ++y)
-        for (int x = 0; x < sheet->w; ++x)
-            static_cast<Uint32*>(sheet->pixels)[y * sheet->pitch / 4 + x] = 0xFF000000u | (random() & 0xFFFFFFu);
-    savePicture(sheet, dir / "img/whole.png");
-    SDL_FreeSurface(sheet);
-    std::ifstream in(dir / "img/whole.png", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = noiseSheet(dir / "img/whole.png", 7);
     std::ofstream(dir / "img/cut.png", std::ios::binary) << bytes.substr(0, bytes.size() * 2 / 3);
     std::ofstream(dir / "img/noise.png", std::ios::binary) << "not a picture at all";
 
@@ -323,6 +355,38 @@ TEST_F(SheetFramesTest, ADamagedSheetIsToldOnceAndDrawsNothing) {
     EXPECT_EQ(told("bad picture: img/cut.png ("), 1) << testing::PrintToString(console);
     EXPECT_EQ(told("bad picture: img/noise.png ("), 1) << testing::PrintToString(console);
     EXPECT_EQ(told("bad picture: img/whole.png"), 0) << testing::PrintToString(console);
+}
+
+// A sheet whose file is whole but whose pixels are damaged part way (one byte of
+// its image data flipped): the damage shows only once the rows around it are read,
+// after frames before it were handed over. It is told once, and from then on none
+// of its frames is drawn, neither those after the damage nor those before it.
+TEST_F(SheetFramesTest, ASheetDamagedPartWayIsToldOnceAndDrawsNoneOfItsFrames) {
+    std::string bytes = noiseSheet(dir / "img/flipped.png", 11);
+    const std::size_t data = bytes.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    bytes[data + 4 + (bytes.size() - data) * 2 / 3] ^= 0x5A; // inside the image data, two thirds down
+    std::ofstream(dir / "img/flipped.png", std::ios::binary | std::ios::trunc) << bytes;
+
+    auto flipped = engine::newImageSheet("img/flipped.png", 40, 40, 8);
+    auto shown = sprite(flipped, 8, 100, 100); // the last frame waits for every row
+    const auto told = [this] {
+        return std::count_if(console.begin(), console.end(),
+                             [](const std::string& line) { return line.rfind("bad picture: img/flipped.png (", 0) == 0; });
+    };
+    struct Case {
+        int frame;
+        const char* what;
+    };
+    const Case cases[] = {{8, "the last frame, after the damage"}, {1, "the first frame, before it"}, {8, "the last again"}};
+    for (const Case& c : cases) {
+        shown->frame = c.frame;
+        const engine::FrameCounts before = engine::frameCounts();
+        engine::drawFrame();
+        EXPECT_EQ(engine::frameCounts().copied - before.copied, 0) << c.what;
+        EXPECT_EQ(engine::frameCounts().blended - before.blended, 0) << c.what;
+        EXPECT_EQ(told(), 1) << c.what << ": " << testing::PrintToString(console);
+    }
 }
 
 } // namespace

@@ -101,6 +101,7 @@ bool preparing();
 struct FrameCounts {
     long presented = 0; // frames presented
     long decoded = 0;   // picture files decoded
+    long letGo = 0;     // decoded pictures (pixels and texture) and laid-out texts let go once no longer seen
     long laidOut = 0;   // texts laid out: wrapped to their box and drawn into pixels
     long waited = 0;    // pictures and texts a frame had to decode, upload or lay out itself before drawing them
     long sheetFrames = 0; // frames of sprite sheets decoded and made ready to draw
