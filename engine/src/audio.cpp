@@ -1,7 +1,12 @@
-// Sounds on SDL2_mixer. Each file is loaded once; the game's channel k is mixer
-// channel k - 1 and channel 0 any free one above the reserved. Every play and
-// stop goes into the log, also when there is no audio device, so that tests and
-// the replay tool can tell what the game asked for.
+// Sounds on SDL2_mixer. Each file is opened once, as a stream: a sound played in
+// an endless loop on a given channel (the music) is read from its file as it
+// plays, so that its samples are never held whole (20 s of music are 3.5 MB once
+// decoded); a sound played once is decoded whole at its first play (a click is a
+// few kilobytes). The game's channel k is mixer channel k - 1 and channel 0 any
+// free one above the reserved; the stream plays beside the mixer's channels and
+// answers for the channel it was asked on. Every play and stop goes into the log,
+// also when there is no audio device, so that tests and the replay tool can tell
+// what the game asked for.
 #include <SDL_mixer.h>
 
 #include <algorithm>
@@ -21,13 +26,15 @@ constexpr int kMixerChannels = 16;
 
 struct LoadedSound {
     std::string path;              // as the game asked for it
-    Mix_Chunk* chunk = nullptr;    // null while running silent
+    Mix_Music* stream = nullptr;   // the opened file; null while running silent
+    Mix_Chunk* chunk = nullptr;    // decoded at its first play once
 };
 
 struct Mixer {
     bool open = false;                 // a device plays our channels
     int reserved = 0;                  // kept for a device opened later
     std::vector<LoadedSound> sounds;   // index = handle
+    int streamChannel = 0;             // the game's channel the stream plays on; 0: none
     std::vector<std::string> reported; // paths already told on the console
     std::vector<audio::Event> log;
 };
@@ -44,9 +51,17 @@ bool isSound(audio::Sound sound) { return sound >= 0 && static_cast<std::size_t>
 
 int mixerChannel(int channel) { return channel <= 0 ? -1 : channel - 1; }
 
+void haltStream() {
+    if (g_mixer.open) Mix_HaltMusic();
+    g_mixer.streamChannel = 0;
+}
+
 void freeSounds() {
-    for (LoadedSound& sound : g_mixer.sounds)
+    haltStream();
+    for (LoadedSound& sound : g_mixer.sounds) {
         if (sound.chunk) Mix_FreeChunk(sound.chunk);
+        if (sound.stream) Mix_FreeMusic(sound.stream);
+    }
     g_mixer.sounds.clear();
 }
 
@@ -104,15 +119,15 @@ Sound loadStream(const std::string& path) {
         reportOnce(path, "missing sound: " + path + " (looked in " + assetsDir().string() + ")");
         return -1;
     }
-    Mix_Chunk* chunk = nullptr;
+    Mix_Music* stream = nullptr;
     if (g_mixer.open) {
-        chunk = Mix_LoadWAV(file.string().c_str());
-        if (!chunk) {
+        stream = Mix_LoadMUS(file.string().c_str());
+        if (!stream) {
             reportOnce(path, "bad sound: " + path + " (" + Mix_GetError() + ")");
             return -1;
         }
     }
-    g_mixer.sounds.push_back({path, chunk});
+    g_mixer.sounds.push_back({path, stream, nullptr});
     return static_cast<Sound>(g_mixer.sounds.size() - 1);
 }
 
@@ -123,15 +138,34 @@ void reserveChannels(int count) {
 
 // A handle of -1 (a file that was missing) is logged with no path.
 void play(Sound sound, int channel, int loops) {
-    const LoadedSound* loaded = isSound(sound) ? &g_mixer.sounds[static_cast<std::size_t>(sound)] : nullptr;
+    LoadedSound* loaded = isSound(sound) ? &g_mixer.sounds[static_cast<std::size_t>(sound)] : nullptr;
     g_mixer.log.push_back({"play", loaded ? loaded->path : std::string(), channel, loops});
-    if (!g_mixer.open || !loaded || !loaded->chunk) return;
+    if (!g_mixer.open || !loaded || !loaded->stream) return;
+    if (channel > 0 && loops < 0) {
+        // The music: streamed from its file for as long as it plays.
+        Mix_HaltChannel(mixerChannel(channel));
+        if (Mix_PlayMusic(loaded->stream, -1) == 0)
+            g_mixer.streamChannel = channel;
+        else
+            reportOnce(loaded->path, "bad sound: " + loaded->path + " (" + Mix_GetError() + ")");
+        return;
+    }
+    if (!loaded->chunk) {
+        const std::filesystem::path file = assetsDir() / loaded->path;
+        loaded->chunk = Mix_LoadWAV(file.string().c_str());
+        if (!loaded->chunk) {
+            reportOnce(loaded->path, "bad sound: " + loaded->path + " (" + Mix_GetError() + ")");
+            return;
+        }
+    }
+    if (channel > 0 && channel == g_mixer.streamChannel) haltStream();
     Mix_PlayChannel(mixerChannel(channel), loaded->chunk, loops);
 }
 
-// Channel 0 stops every channel.
+// Channel 0 stops every channel, the stream too.
 void stop(int channel) {
     g_mixer.log.push_back({"stop", std::string(), channel, 0});
+    if (channel <= 0 || channel == g_mixer.streamChannel) haltStream();
     if (g_mixer.open) Mix_HaltChannel(mixerChannel(channel));
 }
 

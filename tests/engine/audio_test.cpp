@@ -71,6 +71,7 @@ protected:
 
     void TearDown() override {
         Mix_HaltChannel(-1);
+        Mix_HaltMusic();
         engine::audio::reserveChannels(0);
         HeadlessPlatformTest::TearDown();
     }
@@ -85,22 +86,30 @@ TEST_F(AudioTest, MusicOnTheReservedChannelAndClicksBesideIt) {
     ASSERT_GE(click, 0);
 
     engine::audio::play(music, 1, -1);
-    EXPECT_EQ(Mix_Playing(0), 1) << "channel 1 is the mixer's first";
+    EXPECT_EQ(Mix_PlayingMusic(), 1) << "the music streams from its file";
+    EXPECT_EQ(Mix_Playing(-1), 0) << "and holds no mixer channel";
     engine::audio::play(click);
     engine::audio::play(click);
-    EXPECT_EQ(Mix_Playing(-1), 3);
+    EXPECT_EQ(Mix_Playing(0), 0) << "the reserved channel stays the music's";
     EXPECT_EQ(Mix_Playing(1), 1) << "a click takes the first free channel above the reserved one";
     EXPECT_EQ(Mix_Playing(2), 1);
 
     engine::audio::stop(1);
-    EXPECT_EQ(Mix_Playing(0), 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
     EXPECT_EQ(Mix_Playing(-1), 2) << "stopping the music leaves the clicks alone";
+
+    engine::audio::play(music, 1, -1);
+    engine::audio::stop(0);
+    EXPECT_EQ(Mix_PlayingMusic(), 0) << "channel 0 stops the music too";
+    EXPECT_EQ(Mix_Playing(-1), 0) << "and every click";
 
     const std::vector<Event> expected{
         {"play", "audio/Instrumental.wav", 1, -1},
         {"play", "audio/click.wav", 0, 0},
         {"play", "audio/click.wav", 0, 0},
         {"stop", "", 1, 0},
+        {"play", "audio/Instrumental.wav", 1, -1},
+        {"stop", "", 0, 0},
     };
     EXPECT_EQ(engine::audio::log(), expected);
 }
