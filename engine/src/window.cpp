@@ -103,11 +103,19 @@ bool makeWindow(const PlatformOptions& options) {
         print(std::string("platform: no window (") + SDL_GetError() + ")");
         return false;
     }
+    // The software renderer draws into the window's own pixels; left to itself, SDL
+    // would show those through an OpenGL texture of their own, which costs more
+    // memory than the whole game (Mesa's compiler alone). A hint at normal priority,
+    // so that SDL_FRAMEBUFFER_ACCELERATION in the environment still wins.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     g_platform.renderer =
         SDL_CreateRenderer(g_platform.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!g_platform.renderer)
+    if (!g_platform.renderer) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         g_platform.renderer =
             SDL_CreateRenderer(g_platform.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
     return g_platform.renderer != nullptr;
 }
 
