@@ -773,9 +773,12 @@ void askPictureAhead(const std::string& path) {
 void letGoUnseen() {
     for (auto& [name, held] : g_files) {
         File& file = *held;
+        // A decoder writes the pixels before it sets Decoded: they are read only once
+        // the step says they are there.
+        const Step step = file.step;
+        if (step != Step::Decoded && step != Step::Ready) continue;
         const bool holds = file.pixels || file.shown.texture;
-        const bool through = file.step == Step::Decoded || file.step == Step::Ready;
-        if (holds && through && !file.askedAhead && file.wantedIn < g_letGoPasses) {
+        if (holds && !file.askedAhead && file.wantedIn < g_letGoPasses) {
             letGo(file);
             ++counts().letGo;
         }
