@@ -99,8 +99,7 @@ struct File {
     // The frame thread's alone.
     int uploadedRows = 0;
     sdl::PictureTexture shown;
-    long wantedIn = -1;      // the last pass of letting go since which it was foreseen or drawn
-    bool askedAhead = false; // asked for by the game, not yet foreseen since
+    sdl::Wanted wanted;
 };
 
 struct Sheet;
@@ -277,7 +276,7 @@ std::size_t uploadSlice(File& file, std::size_t bytes) {
         // Streaming on the software renderer, so that a faded picture can be read back.
         file.shown.texture = SDL_CreateTexture(
             sdl::renderer(), SDL_PIXELFORMAT_ARGB8888,
-            sdl::readableTextures() ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, pixels.w, pixels.h);
+            sdl::softwareRenderer() ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, pixels.w, pixels.h);
         if (!file.shown.texture) {
             file.error = SDL_GetError();
             finish(file);
@@ -757,15 +756,14 @@ namespace sdl {
 
 void foreseePicture(const std::string& path) {
     if (File* file = resolve(path).file) {
-        file->wantedIn = g_letGoPasses;
-        file->askedAhead = false;
+        file->wanted.foreseen(g_letGoPasses);
         ask(*file);
     }
 }
 
 void askPictureAhead(const std::string& path) {
     if (File* file = resolve(path).file) {
-        file->askedAhead = true;
+        file->wanted.asked();
         ask(*file);
     }
 }
@@ -778,7 +776,7 @@ void letGoUnseen() {
         const Step step = file.step;
         if (step != Step::Decoded && step != Step::Ready) continue;
         const bool holds = file.pixels || file.shown.texture;
-        if (holds && !file.askedAhead && file.wantedIn < g_letGoPasses) {
+        if (holds && file.wanted.unwanted(g_letGoPasses)) {
             letGo(file);
             ++counts().letGo;
         }
@@ -795,7 +793,7 @@ const PictureTexture& pictureNow(const std::string& path) {
     Picture& picture = resolve(path);
     File* file = picture.file;
     if (!file) return kNothing;
-    file->wantedIn = g_letGoPasses;
+    file->wanted.drawn(g_letGoPasses);
     if (file->step != Step::Ready) {
         ++counts().waited;
         ask(*file);
@@ -894,10 +892,7 @@ void forgetPictureFiles() {
 
 void stopPictures() {
     stopDecoders();
-    for (auto& [name, file] : g_files) {
-        if (file->pixels) SDL_FreeSurface(file->pixels);
-        if (file->shown.texture) SDL_DestroyTexture(file->shown.texture);
-    }
+    for (auto& [name, file] : g_files) letGo(*file);
     for (auto& [name, sheet] : g_sheets) freeSheet(*sheet);
     g_files.clear();
     g_sheets.clear();

@@ -80,11 +80,6 @@ SDL_Rect wholePixels(const SDL_FRect& target) {
             static_cast<int>(target.h)};
 }
 
-bool softwareRenderer() {
-    SDL_RendererInfo info{};
-    return SDL_GetRendererInfo(sdl::renderer(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
-
 SDL_Rect common(const SDL_Rect& a, const SDL_Rect& b);
 bool isEmpty(const SDL_Rect& r);
 
@@ -329,7 +324,7 @@ bool blendHere(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& ta
     SDL_Renderer* renderer = sdl::renderer();
     SDL_Surface* output = sdl::headlessOutput();
     if (!output || output->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_GetRenderTarget(renderer) ||
-        !softwareRenderer())
+        !sdl::softwareRenderer())
         return false;
     Uint32 format = 0;
     int access = 0, width = 0, height = 0;
@@ -530,7 +525,7 @@ SDL_Texture* wholeFrame(const sdl::SheetFrame& frame) {
         releaseWholeFrame();
         // Streaming on the software renderer, put together by hand, so that it can be read back.
         whole.texture = SDL_CreateTexture(output, SDL_PIXELFORMAT_ARGB8888,
-                                          softwareRenderer() ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET,
+                                          sdl::softwareRenderer() ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET,
                                           frame.width, frame.height);
         if (!whole.texture) return nullptr;
         whole.width = frame.width, whole.height = frame.height;
@@ -1235,8 +1230,6 @@ bool isForeseen(const DisplayObject& object) {
 }
 
 namespace sdl {
-
-bool readableTextures() { return renderer() && softwareRenderer(); }
 
 bool inDesignSpace(float x, float y, float width, float height, float rotation) {
     float halfWidth = std::fabs(width) / 2, halfHeight = std::fabs(height) / 2;

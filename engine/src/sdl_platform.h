@@ -18,7 +18,10 @@ namespace engine::sdl {
 SDL_Renderer* renderer();
 bool hasWindow(); // false: the headless output, a surface of our own
 SDL_Surface* headlessOutput(); // that surface; null with a window
-bool softwareRenderer(); // SDL's software renderer draws the output (always so headless)
+// SDL's software renderer draws the output (always so headless): its streaming
+// textures can be read back, so a picture drawn faded is blended by the stage pass
+// itself (see render.cpp).
+bool softwareRenderer();
 // The design space at scale 1 in whole pixels: the offscreen output and the screenshot.
 struct PixelSize {
     int width = 0, height = 0;
@@ -60,6 +63,18 @@ void foreseeSheet(const ImageSheet& sheet);
 void askSheetAhead(const ImageSheet& sheet);
 // The sheet is decoded for the current scale, on its way, or asked for ahead.
 bool sheetForeseen(const ImageSheet& sheet);
+// Whether a decoded picture or a laid-out text is still wanted, for the passes that
+// let go of what is no longer seen: wanted while it was foreseen or drawn since the
+// last pass, or asked for ahead by the game and not foreseen since.
+struct Wanted {
+    long since = -1;         // the last pass of letting go since which it was foreseen or drawn
+    bool askedAhead = false; // asked for by the game, not yet foreseen since
+    void foreseen(long pass) { since = pass, askedAhead = false; }
+    void drawn(long pass) { since = pass; }
+    void asked() { askedAhead = true; }
+    bool unwanted(long pass) const { return !askedAhead && since < pass; }
+};
+
 // Hands the picture to a decoder, unless it is decoded or on its way already: the
 // look-ahead has found that it may be seen.
 void foreseePicture(const std::string& path);
@@ -79,9 +94,6 @@ void stopPictures();
 void forgetPictureFiles(); // the assets folder changed
 
 // render.cpp: the stage pass.
-// The software renderer, whose streaming textures can be read back: a picture
-// drawn faded is then blended by the stage pass itself (see render.cpp).
-bool readableTextures();
 // A box (centre, size and clockwise turn, in design units) covers some of the
 // design space; touching its edge is not enough.
 bool inDesignSpace(float x, float y, float width, float height, float rotation);

@@ -294,8 +294,7 @@ struct TextPicture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;        // texture pixels, one per output pixel
     float boxWidth = 0, boxHeight = 0; // design units of the box the texture hangs in
-    long wantedIn = -1;                // the last pass of letting go since which it was foreseen or drawn
-    bool askedAhead = false;           // asked for by the game, not yet foreseen since
+    sdl::Wanted wanted;
 };
 
 std::unordered_map<const Text*, TextPicture> g_texts;
@@ -426,8 +425,8 @@ namespace {
 void layOutAhead(const Text& text, float scale, bool askedAhead) {
     if (!g_fonts.started || text.words.empty() || !(scale > 0)) return;
     TextPicture& picture = pictureFor(text, scale);
-    picture.askedAhead = askedAhead;
-    if (!askedAhead) picture.wantedIn = g_letGoPasses;
+    if (askedAhead) picture.wanted.asked();
+    else picture.wanted.foreseen(g_letGoPasses);
     if (picture.built || picture.ahead) return; // ready, or on its way
     picture.ahead = std::make_shared<Ahead>();
     picture.ahead->words = text.words;
@@ -446,7 +445,7 @@ void askTextAhead(const Text& text, float scale) { layOutAhead(text, scale, true
 
 void letGoUnseenTexts() {
     for (auto& [text, picture] : g_texts) {
-        if (picture.texture && !picture.askedAhead && picture.wantedIn < g_letGoPasses) {
+        if (picture.texture && picture.wanted.unwanted(g_letGoPasses)) {
             release(picture);
             ++counts().letGo;
         }
@@ -470,7 +469,7 @@ bool textForeseen(const Text& text, float scale) {
 bool placeText(const DrawnObject& drawn, const Text& text, const Letterbox& box, TextPlacement& placed) {
     if (!g_fonts.started) return false;
     TextPicture& picture = pictureFor(text, box.scale);
-    picture.wantedIn = g_letGoPasses;
+    picture.wanted.drawn(g_letGoPasses);
     if (!picture.built) build(picture);
     if (!picture.texture) return false;
 
