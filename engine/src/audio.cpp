@@ -47,6 +47,9 @@ void reportOnce(const std::string& path, const std::string& line) {
     console::print(line);
 }
 
+// A file SDL_mixer would not open, decode or play, told with SDL_mixer's reason.
+void reportBad(const std::string& path) { reportOnce(path, "bad sound: " + path + " (" + Mix_GetError() + ")"); }
+
 bool isSound(audio::Sound sound) { return sound >= 0 && static_cast<std::size_t>(sound) < g_mixer.sounds.size(); }
 
 int mixerChannel(int channel) { return channel <= 0 ? -1 : channel - 1; }
@@ -123,7 +126,7 @@ Sound loadStream(const std::string& path) {
     if (g_mixer.open) {
         stream = Mix_LoadMUS(file.string().c_str());
         if (!stream) {
-            reportOnce(path, "bad sound: " + path + " (" + Mix_GetError() + ")");
+            reportBad(path);
             return -1;
         }
     }
@@ -147,14 +150,14 @@ void play(Sound sound, int channel, int loops) {
         if (Mix_PlayMusic(loaded->stream, -1) == 0)
             g_mixer.streamChannel = channel;
         else
-            reportOnce(loaded->path, "bad sound: " + loaded->path + " (" + Mix_GetError() + ")");
+            reportBad(loaded->path);
         return;
     }
     if (!loaded->chunk) {
         const std::filesystem::path file = assetsDir() / loaded->path;
         loaded->chunk = Mix_LoadWAV(file.string().c_str());
         if (!loaded->chunk) {
-            reportOnce(loaded->path, "bad sound: " + loaded->path + " (" + Mix_GetError() + ")");
+            reportBad(loaded->path);
             return;
         }
     }

@@ -262,6 +262,11 @@ void sideBySide(int rows, const std::function<void(int)>& band) {
     helpers.job = nullptr;
 }
 
+// The rows [first, end) of `height` that band `index` takes.
+std::pair<int, int> bandRows(int height, int index) {
+    return {height * index / kBands, height * (index + 1) / kBands};
+}
+
 bool twiceInBands(const SDL_Rect& part, const SDL_Rect& landing) {
     return landing.w == 2 * part.w && landing.h == 2 * part.h && part.h >= kBands * kLeastBandRows;
 }
@@ -270,7 +275,7 @@ bool twiceInBands(const SDL_Rect& part, const SDL_Rect& landing) {
 // row), stretched into its own scratch picture and blended onto its rows of `drawn`.
 bool drawBand(int index, const Uint8* pixels, int pitch, const SDL_Rect& part, const SDL_Rect& landing,
               const SDL_Rect& drawn, SDL_Surface& output, Uint8 fade) {
-    const int first = part.h * index / kBands, end = part.h * (index + 1) / kBands; // its own rows
+    const auto [first, end] = bandRows(part.h, index); // its own rows
     const int from = std::max(0, first - 1), to = std::min(part.h, end + 1);      // and those to spare
     const int top = std::max(drawn.y, landing.y + 2 * first);
     const int bottom = std::min(drawn.y + drawn.h, landing.y + 2 * end);
@@ -726,7 +731,7 @@ bool drawTurnedFrame(const sdl::SheetFrame& frame, const SDL_FRect& target, floa
                         static_cast<std::size_t>(part.w) * 4);
         // Each turned row is worked out from its own place alone: the rows are turned in bands side by side.
         sideBySide(part.h, [&](int index) {
-            const int first = part.h * index / kBands, end = part.h * (index + 1) / kBands;
+            const auto [first, end] = bandRows(part.h, index);
             turnKeptPart(*scaled, {kept.x, kept.y}, {whole.w, whole.h}, box, centre,
                          {part.x, part.y + first, part.w, end - first},
                          static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(first) * pitch, pitch);
