@@ -245,9 +245,6 @@ std::uint64_t outputPrint() {
     return print;
 }
 
-// Launch, intro, title, menu, options, back to the menu and into the node until its
-// line 1 stands, every frame drawn as the window loop draws it; `presented` sees each
-// frame that was presented, with the virtual time it was drawn at.
 // Each stretch's frames as the window loop runs them; `presented` sees each frame
 // that was presented, with the virtual time it was drawn at and the milliseconds
 // of the frame's own work.
@@ -268,6 +265,9 @@ void playStretches(const std::vector<Stretch>& stretches, Presented presented) {
     }
 }
 
+// Launch, intro, title, menu, options, back to the menu and into the node until its
+// line 1 stands, every frame drawn as the window loop draws it; `presented` sees each
+// frame that was presented, with the virtual time it was drawn at.
 template <class Presented>
 void playThrough(Presented presented) {
     // The shell's stretches, then the menu's chapter-one button.

@@ -601,20 +601,23 @@ void decodeSheet(Sheet& sheet) {
     const int columns = std::max(1, width / sheet.frameWidth);
     std::vector<Uint32> row(static_cast<std::size_t>(width));
     std::vector<Cutting> cutting(static_cast<std::size_t>(columns));
+    // Where the frame of a column starts in a row of the file, and how much of it the file holds.
+    const auto cellOf = [&](int column) {
+        const int x0 = column * sheet.frameWidth;
+        return std::pair{x0, std::clamp(width - x0, 0, sheet.frameWidth)};
+    };
     for (int first = 0; first < sheet.frameCount; first += columns) {
         const int top = first / columns * sheet.frameHeight;
         const int rows = std::clamp(height - top, 0, sheet.frameHeight);
         const int count = std::min(columns, sheet.frameCount - first);
         for (int y = 0; y < rows && reader.next(row.data()); ++y)
             for (int column = 0; column < count; ++column) {
-                const int x0 = column * sheet.frameWidth, cells = std::clamp(width - x0, 0, sheet.frameWidth);
+                const auto [x0, cells] = cellOf(column);
                 cutting[static_cast<std::size_t>(column)].add(row.data() + x0, cells, y);
             }
         if (!reader.error.empty()) break;
-        for (int column = 0; column < count; ++column) {
-            const int x0 = column * sheet.frameWidth, cells = std::clamp(width - x0, 0, sheet.frameWidth);
-            done.push_back(cutFrame(cutting[static_cast<std::size_t>(column)], cells, rows));
-        }
+        for (int column = 0; column < count; ++column)
+            done.push_back(cutFrame(cutting[static_cast<std::size_t>(column)], cellOf(column).second, rows));
         if (!publishFrames(sheet, done, first + count, "")) return;
     }
     if (!reader.error.empty()) publishFrames(sheet, done, sheet.frameCount, reader.error);
