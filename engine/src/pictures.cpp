@@ -10,6 +10,9 @@
 // it itself, so what is drawn never depends on how fast the decoders were.
 #include <SDL_image.h>
 #include <png.h>
+// jpeglib.h wants FILE and size_t declared before it.
+#include <cstdio>
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +28,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/clock.h"
@@ -84,6 +88,7 @@ enum class Step {
     Unasked,   // nobody has asked for its pixels yet
     Queued,    // waiting for a decoder
     Decoding,  // a decoder is at it
+    Sized,     // a pixel is visible: waiting for the texture it is decoded straight into
     Decoded,   // pixels ready, not yet (all) uploaded
     Ready,     // the texture is whole, or there is nothing to draw
 };
@@ -96,6 +101,11 @@ struct File {
     SDL_Surface* pixels = nullptr; // as decoded, from Decoded until the upload ends
     std::string error;             // why it would not load
     bool opaque = false, empty = false;
+    int width = 0, height = 0;     // of a file decoded straight into its texture, from Sized on
+    // Set by the frame thread before it hands the file to a decoder.
+    bool straight = false;         // decoded straight into its texture where it can be
+    void* into = nullptr;          // that texture's pixels, locked until the decoder is through
+    int intoPitch = 0;
     // The frame thread's alone.
     int uploadedRows = 0;
     sdl::PictureTexture shown;
@@ -170,21 +180,292 @@ void convertPixels(const SDL_Surface& pixels, const SDL_Rect& part, void* into, 
     SDL_ConvertPixels(part.w, part.h, pixels.format->format, from, pixels.pitch, SDL_PIXELFORMAT_ARGB8888, into, pitch);
 }
 
-// On a decoder thread or the frame thread.
-void decode(File& file) {
-    std::string error;
-    SDL_Surface* pixels = decodePixels(file.name, error);
-    bool opaque = false, empty = false;
-    if (pixels) scanAlpha(*pixels, opaque, empty);
-    // A picture without one visible pixel is never drawn: its pixels can go now.
-    if (pixels && empty) SDL_FreeSurface(pixels), pixels = nullptr;
+// ---- Reading a picture a row at a time -----------------------------------------------------
+
+// A plain PNG of 8-bit RGB or RGBA, not interlaced, without a gamma, colour profile
+// or transparency chunk, and a JPEG of grey or colour (not CMYK), are read a row at a
+// time, so that only a row of them is held at once; their pixels are those SDL_image
+// gives (the same libraries, the same settings: a JPEG's rows decoded to RGB by
+// libjpeg's defaults, a damaged JPEG filled out as libjpeg fills it). Any other file
+// is decoded whole as a picture is, and its rows handed out from there.
+class RowReader {
+public:
+    int width = 0, height = 0;
+    std::string error; // set once reading has failed
+
+    RowReader() = default;
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
+    ~RowReader() { close(); }
+
+    bool open(const std::string& name);
+    bool next(Uint32* argb); // the next row, as 0xAARRGGBB
+    bool rowByRow() const { return png != nullptr || jpeg != nullptr; } // false: decoded whole
+    SDL_Surface* takeWhole() { return std::exchange(whole, nullptr); }
+
+private:
+    std::FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    int channels = 0;
+    std::vector<png_byte> bytes; // one row of the file
+    // A JPEG's decoder, and where its errors jump to.
+    struct JpegErrors {
+        jpeg_error_mgr manager;
+        std::jmp_buf jump;
+        RowReader* reader;
+    };
+    std::unique_ptr<jpeg_decompress_struct> jpeg;
+    JpegErrors jpegErrors{};
+    SDL_Surface* whole = nullptr;
+    int row = 0;
+    char failure[200] = {};
+
+    void close();
+    static void pngError(png_structp png, png_const_charp message);
+    static void pngWarning(png_structp, png_const_charp) {}
+    bool isPng();
+    bool chunksWhole();
+    bool openPng();
+    bool readPng();
+    static void jpegError(j_common_ptr jpeg);
+    static void jpegMessage(j_common_ptr) {} // a warning: the decoder goes on, as SDL_image's does
+    bool isJpeg();
+    bool openJpeg();
+    bool readJpeg();
+    enum class Opened { RowByRow, Failed, Whole };
+    Opened opened(bool rowByRow);
+};
+
+void RowReader::pngError(png_structp png, png_const_charp message) {
+    auto* reader = static_cast<RowReader*>(png_get_error_ptr(png));
+    std::snprintf(reader->failure, sizeof reader->failure, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void RowReader::jpegError(j_common_ptr jpeg) {
+    auto* errors = reinterpret_cast<JpegErrors*>(jpeg->err);
+    char message[JMSG_LENGTH_MAX];
+    (*jpeg->err->format_message)(jpeg, message);
+    std::snprintf(errors->reader->failure, sizeof errors->reader->failure, "%s", message);
+    std::longjmp(errors->jump, 1);
+}
+
+void RowReader::close() {
+    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    png = nullptr, info = nullptr;
+    if (jpeg) jpeg_destroy_decompress(jpeg.get());
+    jpeg.reset();
+    if (file) std::fclose(file);
+    file = nullptr;
+    if (whole) SDL_FreeSurface(whole);
+    whole = nullptr;
+}
+
+bool RowReader::isPng() {
+    png_byte signature[8];
+    return std::fread(signature, 1, 8, file) == 8 && png_sig_cmp(signature, 0, 8) == 0;
+}
+
+// Whether every chunk of the file lies whole inside it, up to its end chunk: a file
+// cut short is told before any of its frames is handed over, so that it draws nothing.
+bool RowReader::chunksWhole() {
+    if (std::fseek(file, 0, SEEK_END) != 0) return false;
+    const long size = std::ftell(file);
+    long at = 8;
+    while (at + 12 <= size) {
+        unsigned char head[8];
+        if (std::fseek(file, at, SEEK_SET) != 0 || std::fread(head, 1, 8, file) != 8) return false;
+        const long length = static_cast<long>(png_get_uint_32(head));
+        at += 12 + length;
+        if (length < 0 || at > size) break;
+        if (std::memcmp(head + 4, "IEND", 4) == 0) return std::fseek(file, 8, SEEK_SET) == 0;
+    }
+    std::snprintf(failure, sizeof failure, "the file ends before its last chunk");
+    return false;
+}
+
+// Nothing with a destructor lives in the two functions that libpng may jump out of.
+bool RowReader::openPng() {
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &RowReader::pngError, &RowReader::pngWarning);
+    if (!png) return false;
+    info = png_create_info_struct(png);
+    if (!info) return false;
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_sig_bytes(png, 8);
+    png_read_info(png, info);
+    const int type = png_get_color_type(png, info);
+    if (png_get_bit_depth(png, info) != 8 || (type != PNG_COLOR_TYPE_RGB && type != PNG_COLOR_TYPE_RGB_ALPHA) ||
+        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE || png_get_valid(png, info, PNG_INFO_tRNS) ||
+        png_get_valid(png, info, PNG_INFO_gAMA) || png_get_valid(png, info, PNG_INFO_iCCP) ||
+        png_get_valid(png, info, PNG_INFO_sRGB))
+        return false;
+    width = static_cast<int>(png_get_image_width(png, info));
+    height = static_cast<int>(png_get_image_height(png, info));
+    channels = type == PNG_COLOR_TYPE_RGB ? 3 : 4;
+    return width > 0 && height > 0;
+}
+
+bool RowReader::readPng() {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_row(png, bytes.data(), nullptr);
+    return true;
+}
+
+bool RowReader::isJpeg() {
+    unsigned char start[3] = {};
+    const bool jpegFile = std::fseek(file, 0, SEEK_SET) == 0 && std::fread(start, 1, 3, file) == 3 && start[0] == 0xFF &&
+                          start[1] == 0xD8 && start[2] == 0xFF;
+    return std::fseek(file, 0, SEEK_SET) == 0 && jpegFile;
+}
+
+// As with libpng, nothing with a destructor lives where libjpeg may jump out.
+bool RowReader::openJpeg() {
+    jpeg = std::make_unique<jpeg_decompress_struct>();
+    jpeg->err = jpeg_std_error(&jpegErrors.manager);
+    jpegErrors.manager.error_exit = &RowReader::jpegError;
+    jpegErrors.manager.output_message = &RowReader::jpegMessage;
+    jpegErrors.reader = this;
+    if (setjmp(jpegErrors.jump)) return false;
+    jpeg_create_decompress(jpeg.get());
+    jpeg_stdio_src(jpeg.get(), file);
+    jpeg_read_header(jpeg.get(), TRUE);
+    if (jpeg->num_components != 1 && jpeg->num_components != 3) return false;
+    jpeg->out_color_space = JCS_RGB;
+    jpeg->quantize_colors = FALSE;
+    jpeg_start_decompress(jpeg.get());
+    width = static_cast<int>(jpeg->output_width);
+    height = static_cast<int>(jpeg->output_height);
+    channels = 3;
+    return width > 0 && height > 0;
+}
+
+bool RowReader::readJpeg() {
+    if (setjmp(jpegErrors.jump)) return false;
+    JSAMPROW rows[1] = {bytes.data()};
+    return jpeg_read_scanlines(jpeg.get(), rows, 1) == 1;
+}
+
+// Whether a file opened for reading a row at a time, failed (with the reason), or
+// is to be decoded whole after all.
+RowReader::Opened RowReader::opened(bool rowByRow) {
+    if (rowByRow) {
+        bytes.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels));
+        return Opened::RowByRow;
+    }
+    if (!failure[0]) return Opened::Whole;
+    error = failure;
+    return Opened::Failed;
+}
+
+bool RowReader::open(const std::string& name) {
+    file = std::fopen(name.c_str(), "rb");
+    Opened how = Opened::Whole;
+    if (file && isJpeg()) how = opened(openJpeg());
+    else if (file && isPng()) how = opened(chunksWhole() && openPng());
+    if (how != Opened::Whole) return how == Opened::RowByRow;
+    close();
+    // Everything else as a picture is decoded: whole.
+    whole = decodePixels(name, error);
+    if (!whole) return false;
+    width = whole->w, height = whole->h;
+    return true;
+}
+
+bool RowReader::next(Uint32* argb) {
+    if (row >= height || !error.empty()) return false;
+    if (whole) {
+        convertPixels(*whole, {0, row, width, 1}, argb, width * 4);
+    } else {
+        if (!(jpeg ? readJpeg() : readPng())) {
+            error = failure[0] ? failure : jpeg ? "unreadable JPEG row" : "unreadable PNG row";
+            return false;
+        }
+        const png_byte* from = bytes.data();
+        for (int x = 0; x < width; ++x, from += channels) {
+            const Uint32 alpha = channels == 4 ? from[3] : 0xFF;
+            argb[x] = alpha << 24 | Uint32{from[0]} << 16 | Uint32{from[1]} << 8 | from[2];
+        }
+    }
+    ++row;
+    return true;
+}
+
+// ---- Decoding ---------------------------------------------------------------------------
+
+// A file is decoded straight into its texture where the renderer keeps a streaming
+// texture's pixels as they are locked (the software renderer): it is read twice,
+// first up to its first row with a visible pixel, which tells its size and that it
+// is drawn at all (a picture clear throughout is never given a texture), then, once
+// the frame thread has made and locked the texture, row by row into the texture's
+// own pixels. So no picture is held decoded beside its texture, and the frame
+// thread copies nothing. A file that cannot be read a row at a time is decoded
+// whole by SDL_image and uploaded in slices.
+
+// Tells the frame thread what a decoder made of the file.
+void decoded(File& file, SDL_Surface* pixels, std::string error, bool opaque, bool empty, Step step = Step::Decoded) {
     std::lock_guard<std::mutex> hold(g_decoders.lock);
     file.pixels = pixels;
     file.error = std::move(error);
     file.opaque = opaque;
     file.empty = empty;
-    file.step = Step::Decoded;
+    file.step = step;
     g_decoders.done.notify_all();
+}
+
+void decodeStraight(File& file, RowReader& reader) {
+    const int width = reader.width, height = reader.height;
+    auto alphaOf = [](Uint32 pixel) { return pixel >> 24; };
+    if (!file.into) { // the first read: is anything visible, and how large is it
+        std::vector<Uint32> row(static_cast<std::size_t>(width));
+        while (reader.next(row.data()))
+            if (std::any_of(row.begin(), row.end(), [&](Uint32 pixel) { return alphaOf(pixel) != 0; })) {
+                {
+                    std::lock_guard<std::mutex> hold(g_decoders.lock);
+                    file.width = width, file.height = height;
+                }
+                decoded(file, nullptr, "", false, false, Step::Sized);
+                return;
+            }
+        // Clear throughout, or unreadable: never drawn either way.
+        decoded(file, nullptr, reader.error, false, reader.error.empty());
+        return;
+    }
+    bool opaque = true;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(file.into) + static_cast<std::ptrdiff_t>(y) * file.intoPitch);
+        if (!reader.next(row)) break;
+        opaque = opaque && std::all_of(row, row + width, [&](Uint32 pixel) { return alphaOf(pixel) == 0xFF; });
+    }
+    decoded(file, nullptr, reader.error, opaque, false);
+}
+
+// On a decoder thread or the frame thread.
+void decode(File& file) {
+    std::string error;
+    SDL_Surface* pixels = nullptr;
+    if (file.straight) {
+        RowReader reader;
+        const bool opened = reader.open(file.name);
+        if (opened && reader.rowByRow() && (!file.into || (reader.width == file.width && reader.height == file.height))) {
+            decodeStraight(file, reader);
+            return;
+        }
+        if (file.into) { // its texture is made for the file as it was first read
+            decoded(file, nullptr, opened ? "the file changed while it was read" : reader.error, false, false);
+            return;
+        }
+        pixels = reader.takeWhole();
+        error = reader.error;
+    } else {
+        pixels = decodePixels(file.name, error);
+    }
+    bool opaque = false, empty = false;
+    if (pixels) scanAlpha(*pixels, opaque, empty);
+    // A picture without one visible pixel is never drawn: its pixels can go now.
+    if (pixels && empty) SDL_FreeSurface(pixels), pixels = nullptr;
+    decoded(file, pixels, std::move(error), opaque, empty);
 }
 
 void decodeSheet(Sheet& sheet);
@@ -223,8 +504,7 @@ void stopDecoders() {
     g_decoders.threads.clear();
 }
 
-void queue(const Job& job) {
-    ++sdl::counts().decoded;
+void handOver(const Job& job) {
     startDecoders();
     {
         std::lock_guard<std::mutex> hold(g_decoders.lock);
@@ -233,24 +513,59 @@ void queue(const Job& job) {
     g_decoders.work.notify_one();
 }
 
+void queue(const Job& job) {
+    ++sdl::counts().decoded;
+    handOver(job);
+}
+
 void ask(File& file) {
     if (file.step != Step::Unasked) return;
+    file.straight = sdl::softwareRenderer();
     file.step = Step::Queued;
     queue({&file, nullptr});
 }
 
-// Waits for the file's pixels; one still in the queue is taken out and decoded here.
+// The texture a sized file is decoded straight into, made and locked; false, with
+// the reason, when it cannot be (the file then draws nothing).
+bool makeTexture(File& file) {
+    file.shown.texture = SDL_CreateTexture(sdl::renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           file.width, file.height);
+    if (file.shown.texture && SDL_LockTexture(file.shown.texture, nullptr, &file.into, &file.intoPitch) == 0) {
+        file.shown.width = file.width, file.shown.height = file.height;
+        return true;
+    }
+    file.error = SDL_GetError();
+    if (file.shown.texture) SDL_DestroyTexture(file.shown.texture);
+    file.shown.texture = nullptr;
+    file.into = nullptr;
+    file.step = Step::Decoded;
+    return false;
+}
+
+// A sized file's texture made, and the file handed back to a decoder to fill it.
+void fillTexture(File& file) {
+    if (!makeTexture(file)) return;
+    file.step = Step::Queued;
+    handOver({&file, nullptr});
+}
+
+// Waits for the file's pixels; one still in the queue is taken out and decoded here,
+// and one sized is given its texture and decoded into it here.
 void awaitDecoded(File& file) {
     std::unique_lock<std::mutex> hold(g_decoders.lock);
-    if (file.step == Step::Queued) {
-        auto& waiting = g_decoders.queue;
-        waiting.erase(std::remove(waiting.begin(), waiting.end(), Job{&file, nullptr}), waiting.end());
+    for (;;) {
+        if (file.step == Step::Decoding) g_decoders.done.wait(hold, [&file] { return file.step != Step::Decoding; });
+        if (file.step != Step::Queued && file.step != Step::Sized) return;
+        if (file.step == Step::Queued) {
+            auto& waiting = g_decoders.queue;
+            waiting.erase(std::remove(waiting.begin(), waiting.end(), Job{&file, nullptr}), waiting.end());
+        }
+        const bool sized = file.step == Step::Sized;
         file.step = Step::Decoding;
         hold.unlock();
-        decode(file);
-        return;
+        if (!sized || makeTexture(file)) decode(file);
+        hold.lock();
     }
-    g_decoders.done.wait(hold, [&file] { return file.step != Step::Decoding; });
 }
 
 void finish(File& file) {
@@ -266,6 +581,17 @@ constexpr std::size_t kSliceBytes = 256u << 10;
 // Uploads rows of a decoded file, at least one and at most about `bytes` worth;
 // answers the bytes uploaded.
 std::size_t uploadSlice(File& file, std::size_t bytes) {
+    if (file.into) { // decoded straight into its texture
+        SDL_UnlockTexture(file.shown.texture);
+        file.into = nullptr;
+        if (!file.error.empty()) {
+            SDL_DestroyTexture(file.shown.texture);
+            file.shown.texture = nullptr;
+        }
+        file.shown.opaque = file.opaque;
+        finish(file);
+        return 0;
+    }
     if (!file.pixels) { // nothing to draw: it would not load, or it has no visible pixel
         file.shown.empty = file.empty;
         finish(file);
@@ -313,8 +639,10 @@ void uploadAll(File& file) {
 // once it may be seen again.
 void letGo(File& file) {
     if (file.pixels) SDL_FreeSurface(file.pixels);
+    if (file.into) SDL_UnlockTexture(file.shown.texture);
     if (file.shown.texture) SDL_DestroyTexture(file.shown.texture);
     file.pixels = nullptr;
+    file.into = nullptr;
     file.shown = sdl::PictureTexture{nullptr, false, false, file.shown.factor, 0, 0};
     file.uploadedRows = 0;
     file.error.clear();
@@ -376,153 +704,6 @@ std::vector<Sheet*> g_sheetsAhead;                                 // asked for 
 // An ask ahead holds for a second of the clock: a frame that comes later finds its
 // moment gone (a replay's waits or a cold start pass it by) and does not decode it.
 constexpr double kAheadMs = 1000;
-
-// ---- Reading a sheet a row at a time -------------------------------------------------------
-
-// A plain PNG of 8-bit RGB or RGBA, not interlaced, without a gamma, colour profile
-// or transparency chunk, is read a row at a time, so that only a row of it is held
-// at once; its pixels are those SDL_image gives. Any other file is decoded whole as
-// a picture is, and its rows handed out from there.
-class RowReader {
-public:
-    int width = 0, height = 0;
-    std::string error; // set once reading has failed
-
-    RowReader() = default;
-    RowReader(const RowReader&) = delete;
-    RowReader& operator=(const RowReader&) = delete;
-    ~RowReader() { close(); }
-
-    bool open(const std::string& name);
-    bool next(Uint32* argb); // the next row, as 0xAARRGGBB
-
-private:
-    std::FILE* file = nullptr;
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    int channels = 0;
-    std::vector<png_byte> bytes; // one row of the file
-    SDL_Surface* whole = nullptr;
-    int row = 0;
-    char failure[200] = {};
-
-    void close();
-    static void pngError(png_structp png, png_const_charp message);
-    static void pngWarning(png_structp, png_const_charp) {}
-    bool isPng();
-    bool chunksWhole();
-    bool openPng();
-    bool readPng();
-};
-
-void RowReader::pngError(png_structp png, png_const_charp message) {
-    auto* reader = static_cast<RowReader*>(png_get_error_ptr(png));
-    std::snprintf(reader->failure, sizeof reader->failure, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void RowReader::close() {
-    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    png = nullptr, info = nullptr;
-    if (file) std::fclose(file);
-    file = nullptr;
-    if (whole) SDL_FreeSurface(whole);
-    whole = nullptr;
-}
-
-bool RowReader::isPng() {
-    png_byte signature[8];
-    return std::fread(signature, 1, 8, file) == 8 && png_sig_cmp(signature, 0, 8) == 0;
-}
-
-// Whether every chunk of the file lies whole inside it, up to its end chunk: a file
-// cut short is told before any of its frames is handed over, so that it draws nothing.
-bool RowReader::chunksWhole() {
-    if (std::fseek(file, 0, SEEK_END) != 0) return false;
-    const long size = std::ftell(file);
-    long at = 8;
-    while (at + 12 <= size) {
-        unsigned char head[8];
-        if (std::fseek(file, at, SEEK_SET) != 0 || std::fread(head, 1, 8, file) != 8) return false;
-        const long length = static_cast<long>(png_get_uint_32(head));
-        at += 12 + length;
-        if (length < 0 || at > size) break;
-        if (std::memcmp(head + 4, "IEND", 4) == 0) return std::fseek(file, 8, SEEK_SET) == 0;
-    }
-    std::snprintf(failure, sizeof failure, "the file ends before its last chunk");
-    return false;
-}
-
-// Nothing with a destructor lives in the two functions that libpng may jump out of.
-bool RowReader::openPng() {
-    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &RowReader::pngError, &RowReader::pngWarning);
-    if (!png) return false;
-    info = png_create_info_struct(png);
-    if (!info) return false;
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, file);
-    png_set_sig_bytes(png, 8);
-    png_read_info(png, info);
-    const int type = png_get_color_type(png, info);
-    if (png_get_bit_depth(png, info) != 8 || (type != PNG_COLOR_TYPE_RGB && type != PNG_COLOR_TYPE_RGB_ALPHA) ||
-        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE || png_get_valid(png, info, PNG_INFO_tRNS) ||
-        png_get_valid(png, info, PNG_INFO_gAMA) || png_get_valid(png, info, PNG_INFO_iCCP) ||
-        png_get_valid(png, info, PNG_INFO_sRGB))
-        return false;
-    width = static_cast<int>(png_get_image_width(png, info));
-    height = static_cast<int>(png_get_image_height(png, info));
-    channels = type == PNG_COLOR_TYPE_RGB ? 3 : 4;
-    return width > 0 && height > 0;
-}
-
-bool RowReader::readPng() {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_read_row(png, bytes.data(), nullptr);
-    return true;
-}
-
-bool RowReader::open(const std::string& name) {
-    file = std::fopen(name.c_str(), "rb");
-    if (file && isPng()) {
-        if (!chunksWhole()) {
-            error = failure;
-            return false;
-        }
-        if (openPng()) {
-            bytes.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels));
-            return true;
-        }
-        if (failure[0]) {
-            error = failure;
-            return false;
-        }
-    }
-    close();
-    // Everything else as a picture is decoded: whole.
-    whole = decodePixels(name, error);
-    if (!whole) return false;
-    width = whole->w, height = whole->h;
-    return true;
-}
-
-bool RowReader::next(Uint32* argb) {
-    if (row >= height || !error.empty()) return false;
-    if (whole) {
-        convertPixels(*whole, {0, row, width, 1}, argb, width * 4);
-    } else {
-        if (!readPng()) {
-            error = failure[0] ? failure : "unreadable PNG row";
-            return false;
-        }
-        const png_byte* from = bytes.data();
-        for (int x = 0; x < width; ++x, from += channels) {
-            const Uint32 alpha = channels == 4 ? from[3] : 0xFF;
-            argb[x] = alpha << 24 | Uint32{from[0]} << 16 | Uint32{from[1]} << 8 | from[2];
-        }
-    }
-    ++row;
-    return true;
-}
 
 // ---- Cutting frames ---------------------------------------------------------------------
 
@@ -870,6 +1051,12 @@ void uploadDecoded(std::size_t bytes) {
         bytes -= spent;
     }
     for (auto& [name, file] : g_files) {
+        if (file->step == Step::Sized) {
+            fillTexture(*file);
+            const auto made = static_cast<std::size_t>(file->width) * static_cast<std::size_t>(file->height) * 4;
+            if (made >= bytes) return;
+            bytes -= made;
+        }
         while (file->step == Step::Decoded) {
             const std::size_t spent = uploadSlice(*file, bytes);
             if (spent >= bytes) return;
