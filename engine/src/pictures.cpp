@@ -441,6 +441,27 @@ void decodeStraight(File& file, RowReader& reader) {
     decoded(file, nullptr, reader.error, opaque, false);
 }
 
+// A picture of at most this many bytes of pixels is read whole in one go and
+// uploaded at once (a button, a name), as the two reads and the hand-over between
+// them would make it later than the frame that shows it, for next to no memory.
+constexpr std::size_t kSmallBytes = 256u << 10;
+
+// Every row of the reader into a picture of its own; null, with the reason, when a row is bad.
+SDL_Surface* readWhole(RowReader& reader, std::string& error) {
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, reader.width, reader.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!pixels) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    for (int y = 0; y < reader.height; ++y)
+        if (!reader.next(reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) + static_cast<std::ptrdiff_t>(y) * pixels->pitch))) {
+            error = reader.error;
+            SDL_FreeSurface(pixels);
+            return nullptr;
+        }
+    return pixels;
+}
+
 // On a decoder thread or the frame thread.
 void decode(File& file) {
     std::string error;
@@ -448,7 +469,11 @@ void decode(File& file) {
     if (file.straight) {
         RowReader reader;
         const bool opened = reader.open(file.name);
-        if (opened && reader.rowByRow() && (!file.into || (reader.width == file.width && reader.height == file.height))) {
+        const bool small = static_cast<std::size_t>(reader.width) * static_cast<std::size_t>(reader.height) * 4 <= kSmallBytes;
+        if (opened && reader.rowByRow() && !file.into && small) {
+            pixels = readWhole(reader, error);
+        } else if (opened && reader.rowByRow() &&
+                   (!file.into || (reader.width == file.width && reader.height == file.height))) {
             decodeStraight(file, reader);
             return;
         }
@@ -456,8 +481,10 @@ void decode(File& file) {
             decoded(file, nullptr, opened ? "the file changed while it was read" : reader.error, false, false);
             return;
         }
-        pixels = reader.takeWhole();
-        error = reader.error;
+        if (!pixels && error.empty()) {
+            pixels = reader.takeWhole();
+            error = reader.error;
+        }
     } else {
         pixels = decodePixels(file.name, error);
     }
@@ -979,7 +1006,9 @@ const PictureTexture& pictureNow(const std::string& path) {
     if (!file) return kNothing;
     file->wanted.drawn(g_letGoPasses);
     if (file->step != Step::Ready) {
-        ++counts().waited;
+        // Decoded with nothing left to upload (straight into its texture, or nothing to
+        // draw), it is only to be finished: nothing is waited for.
+        if (file->step != Step::Decoded || file->pixels) ++counts().waited;
         ask(*file);
         awaitDecoded(*file);
         uploadAll(*file);
@@ -1038,6 +1067,11 @@ bool sheetForeseen(const ImageSheet& asked) {
     return sheet && (sheet->step != Step::Unasked || sheet->askedAhead);
 }
 
+void fillSizedTextures() {
+    for (auto& [name, file] : g_files)
+        if (file->step == Step::Sized) fillTexture(*file);
+}
+
 void uploadDecoded(std::size_t bytes) {
     for (Sheet* sheet : g_sheetsAhead) {
         sheet->askedAhead = false;
@@ -1050,13 +1084,8 @@ void uploadDecoded(std::size_t bytes) {
         if (spent >= bytes) return;
         bytes -= spent;
     }
+    fillSizedTextures();
     for (auto& [name, file] : g_files) {
-        if (file->step == Step::Sized) {
-            fillTexture(*file);
-            const auto made = static_cast<std::size_t>(file->width) * static_cast<std::size_t>(file->height) * 4;
-            if (made >= bytes) return;
-            bytes -= made;
-        }
         while (file->step == Step::Decoded) {
             const std::size_t spent = uploadSlice(*file, bytes);
             if (spent >= bytes) return;

@@ -1303,9 +1303,12 @@ void drawFrame() {
     foreseeStage();
     takeStock(sdl::outputLetterbox(), g_next);
     drawWhole();
+    sdl::fillSizedTextures();
 }
 
-bool drawFrameIfChanged() {
+namespace {
+
+bool drawChangedFrame() {
     if (!sdl::renderer()) return false;
     // What the frame may show goes to the decoders first, so that its pictures decode
     // side by side while the first of them is awaited.
@@ -1336,6 +1339,16 @@ bool drawFrameIfChanged() {
     present();
     std::swap(g_presented, g_next);
     return true;
+}
+
+} // namespace
+
+bool drawFrameIfChanged() {
+    const bool drawn = drawChangedFrame();
+    // The pictures foreseen as the frame began are sized by now: their decoding runs
+    // while the frame thread waits for the next frame.
+    if (sdl::renderer()) sdl::fillSizedTextures();
+    return drawn;
 }
 
 Pixels presentedPixels() {

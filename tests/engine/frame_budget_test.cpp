@@ -283,20 +283,12 @@ TEST_F(FrameBudgetTest, APictureInAGroupAtAlphaZeroIsNotDecoded) {
 // ---- What a picture holds -------------------------------------------------------------------
 
 // A picture holds exactly the pixels SDL_image decodes from its file, drawn as SDL
-// draws them: a plain PNG and a JPEG are read a row at a time straight into their
-// texture, and a JPEG cut short is filled out as SDL_image fills it. A PNG cut short,
-// or damaged part way down its rows, is told once and draws nothing, as SDL_image
-// would not load it.
+// draws them, whether it is small enough to be read whole in one go or is read
+// straight into its texture: a plain PNG and a JPEG alike, and a JPEG cut short
+// filled out as SDL_image fills it. A PNG cut short, or damaged part way down its
+// rows, is told once and draws nothing, as SDL_image would not load it.
 TEST_F(FrameBudgetTest, APictureHoldsThePixelsSdlImageDecodesFromItsFile) {
-    constexpr int kWidth = 64, kHeight = 48, kLeft = 100, kTop = 100;
-    const auto write = [this](const std::string& name, bool opaque, Uint32 format) {
-        SDL_Surface* pattern = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        fillPattern(pattern, {0, 0, kWidth, kHeight}, opaque);
-        SDL_Surface* saved = SDL_ConvertSurfaceFormat(pattern, format, 0);
-        savePicture(saved, dir / name);
-        SDL_FreeSurface(saved);
-        SDL_FreeSurface(pattern);
-    };
+    constexpr int kLeft = 100, kTop = 100;
     const auto bytesOf = [this](const std::string& name) {
         std::ifstream in(dir / name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -304,64 +296,86 @@ TEST_F(FrameBudgetTest, APictureHoldsThePixelsSdlImageDecodesFromItsFile) {
     const auto writeBytes = [this](const std::string& name, const std::string& bytes) {
         std::ofstream(dir / name, std::ios::binary | std::ios::trunc) << bytes;
     };
-    write("img/held/rgba.png", false, SDL_PIXELFORMAT_ARGB8888);
-    write("img/held/rgb.png", true, SDL_PIXELFORMAT_RGB24);
-    write("img/held/photo.jpg", true, SDL_PIXELFORMAT_RGB24);
-    writeBytes("img/held/cut.jpg", bytesOf("img/held/photo.jpg").substr(0, bytesOf("img/held/photo.jpg").size() * 3 / 5));
-    writeBytes("img/held/cut.png", bytesOf("img/held/rgba.png").substr(0, bytesOf("img/held/rgba.png").size() / 2));
-    std::string flipped = bytesOf("img/held/rgba.png");
-    const std::size_t data = flipped.find("IDAT");
-    ASSERT_NE(data, std::string::npos);
-    flipped[data + 4 + (flipped.size() - data) * 2 / 3] ^= 0x5A; // in the image data, two thirds down
-    writeBytes("img/held/flipped.png", flipped);
-
-    engine::drawFrame();
-    const engine::Pixels ground = engine::presentedPixels(); // what lies behind each picture
-    struct Case {
-        const char* name;
-        bool drawn;
+    struct Size {
+        const char* what;
+        int width, height;
     };
-    const Case cases[] = {
-        {"img/held/rgba.png", true},  {"img/held/rgb.png", true},    {"img/held/photo.jpg", true},
-        {"img/held/cut.jpg", true},   {"img/held/cut.png", false},   {"img/held/flipped.png", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // What SDL draws of SDL_image's pixels, over the same ground.
-        SDL_Surface* expected = SDL_CreateRGBSurfaceWithFormat(0, ground.width, ground.height, 32, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_NE(expected, nullptr);
-        std::memcpy(expected->pixels, ground.argb.data(), ground.argb.size() * 4);
-        SDL_Surface* loaded = IMG_Load((dir / c.name).string().c_str());
-        ASSERT_EQ(loaded != nullptr, c.drawn) << IMG_GetError();
-        if (loaded) {
-            SDL_Surface* decoded = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_SetSurfaceBlendMode(decoded, SDL_BLENDMODE_BLEND);
-            SDL_Rect at{kLeft, kTop, kWidth, kHeight};
-            SDL_BlitSurface(decoded, nullptr, expected, &at);
-            SDL_FreeSurface(decoded);
-            SDL_FreeSurface(loaded);
-        }
+    // A button's size, and a panel's: 12 KB and 300 KB of pixels.
+    const Size sizes[] = {{"small", 64, 48}, {"large", 320, 240}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(size.what);
+        const std::string folder = std::string("img/") + size.what + "/";
+        const auto write = [&](const std::string& name, bool opaque, Uint32 format) {
+            SDL_Surface* pattern = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_ARGB8888);
+            fillPattern(pattern, {0, 0, size.width, size.height}, opaque);
+            SDL_Surface* saved = SDL_ConvertSurfaceFormat(pattern, format, 0);
+            savePicture(saved, dir / (folder + name));
+            SDL_FreeSurface(saved);
+            SDL_FreeSurface(pattern);
+        };
+        write("rgba.png", false, SDL_PIXELFORMAT_ARGB8888);
+        write("rgb.png", true, SDL_PIXELFORMAT_RGB24);
+        write("photo.jpg", true, SDL_PIXELFORMAT_RGB24);
+        const std::string photo = bytesOf(folder + "photo.jpg"), rgba = bytesOf(folder + "rgba.png");
+        writeBytes(folder + "cut.jpg", photo.substr(0, photo.size() * 3 / 5));
+        writeBytes(folder + "cut.png", rgba.substr(0, rgba.size() / 2));
+        std::string flipped = rgba;
+        const std::size_t data = flipped.find("IDAT");
+        ASSERT_NE(data, std::string::npos);
+        flipped[data + 4 + (flipped.size() - data) * 2 / 3] ^= 0x5A; // in the image data, two thirds down
+        writeBytes(folder + "flipped.png", flipped);
 
         engine::resetStage();
-        console.clear();
-        auto image = engine::newImage(engine::sceneLayer(), c.name, kWidth, kHeight);
-        image->x = kLeft + kWidth / 2.0f, image->y = kTop + kHeight / 2.0f;
         engine::drawFrame();
-        engine::drawFrame();
-        const engine::Pixels shown = engine::presentedPixels();
-        long differing = 0;
-        for (int y = kTop - 2; y < kTop + kHeight + 2; ++y)
-            for (int x = kLeft - 2; x < kLeft + kWidth + 2; ++x) {
-                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(expected->pixels) + y * expected->pitch);
-                differing += shown.argb[static_cast<std::size_t>(y * shown.width + x)] != row[x];
+        const engine::Pixels ground = engine::presentedPixels(); // what lies behind each picture
+        struct Case {
+            const char* name;
+            bool drawn;
+        };
+        const Case cases[] = {
+            {"rgba.png", true}, {"rgb.png", true},  {"photo.jpg", true},
+            {"cut.jpg", true},  {"cut.png", false}, {"flipped.png", false},
+        };
+        for (const Case& c : cases) {
+            const std::string name = folder + c.name;
+            SCOPED_TRACE(name);
+            // What SDL draws of SDL_image's pixels, over the same ground.
+            SDL_Surface* expected = SDL_CreateRGBSurfaceWithFormat(0, ground.width, ground.height, 32, SDL_PIXELFORMAT_ARGB8888);
+            ASSERT_NE(expected, nullptr);
+            std::memcpy(expected->pixels, ground.argb.data(), ground.argb.size() * 4);
+            SDL_Surface* loaded = IMG_Load((dir / name).string().c_str());
+            ASSERT_EQ(loaded != nullptr, c.drawn) << IMG_GetError();
+            if (loaded) {
+                SDL_Surface* decoded = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+                SDL_SetSurfaceBlendMode(decoded, SDL_BLENDMODE_BLEND);
+                SDL_Rect at{kLeft, kTop, size.width, size.height};
+                SDL_BlitSurface(decoded, nullptr, expected, &at);
+                SDL_FreeSurface(decoded);
+                SDL_FreeSurface(loaded);
             }
-        EXPECT_EQ(differing, 0);
-        EXPECT_EQ(consoleCount(std::string("bad picture: ") + c.name), 0);
-        const auto told = std::count_if(console.begin(), console.end(), [&c](const std::string& line) {
-            return line.rfind(std::string("bad picture: ") + c.name + " (", 0) == 0;
-        });
-        EXPECT_EQ(told, c.drawn ? 0 : 1) << testing::PrintToString(console);
-        SDL_FreeSurface(expected);
+
+            engine::resetStage();
+            console.clear();
+            auto image = engine::newImage(engine::sceneLayer(), name, static_cast<float>(size.width),
+                                          static_cast<float>(size.height));
+            image->x = static_cast<float>(kLeft + size.width / 2), image->y = static_cast<float>(kTop + size.height / 2);
+            engine::drawFrame();
+            engine::drawFrame();
+            const engine::Pixels shown = engine::presentedPixels();
+            long differing = 0;
+            for (int y = kTop - 2; y < kTop + size.height + 2; ++y)
+                for (int x = kLeft - 2; x < kLeft + size.width + 2; ++x) {
+                    const auto* row =
+                        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(expected->pixels) + y * expected->pitch);
+                    differing += shown.argb[static_cast<std::size_t>(y * shown.width + x)] != row[x];
+                }
+            EXPECT_EQ(differing, 0);
+            const auto told = std::count_if(console.begin(), console.end(), [&name](const std::string& line) {
+                return line.rfind("bad picture: " + name + " (", 0) == 0;
+            });
+            EXPECT_EQ(told, c.drawn ? 0 : 1) << testing::PrintToString(console);
+            SDL_FreeSurface(expected);
+        }
     }
 }
 
