@@ -425,10 +425,13 @@ bool blendHere(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& ta
         done = SDL_SoftStretchLinear(picture, &part, stretched, &into) == 0;
         from.x = drawn.x - landing.x, from.y = drawn.y - landing.y;
     }
-    if (done && !scaled && blendsInBands(drawn))
-        done = blendInBands(*picture, {from.x, from.y}, drawn, *output, fade);
-    else if (done)
-        blendOnto(scaled ? *stretched : *picture, from, *output, drawn, fade);
+    if (done) {
+        SDL_Surface& blended = scaled ? *stretched : *picture;
+        if (blendsInBands(drawn))
+            done = blendInBands(blended, {from.x, from.y}, drawn, *output, fade);
+        else
+            blendOnto(blended, from, *output, drawn, fade);
+    }
     if (picture) SDL_FreeSurface(picture);
     SDL_UnlockTexture(texture);
     if (done) ++g_counts.blendedHere;
@@ -707,6 +710,41 @@ SDL_Surface* scaledKeptPart(const sdl::SheetFrame& frame, int width, int height)
     return done ? scaled : nullptr;
 }
 
+// One turned pixel sampled from the four pixels `c00` `c01` (a row) over `c10` `c11`,
+// `ex` and `ey` 65536ths of the way from the first: the renderer's own bilinear
+// arithmetic, each 16.16 step rounding down.
+inline void sampleTurned(const Uint8* c00, const Uint8* c01, const Uint8* c10, const Uint8* c11, int ex, int ey,
+                         Uint8* out) {
+    for (int c = 0; c < 4; ++c) {
+        const int t1 = ((((c01[c] - c00[c]) * ex) >> 16) + c00[c]) & 0xff;
+        const int t2 = ((((c11[c] - c10[c]) * ex) >> 16) + c10[c]) & 0xff;
+        out[c] = static_cast<Uint8>((((t2 - t1) * ey) >> 16) + t1);
+    }
+}
+
+#if defined(__SSE2__)
+// The same from the two pixels side by side at `top` over the two at `bottom`, the
+// four channels of both rows at once as 16-bit lanes. d * e >> 16 with e up to 65535
+// is the signed high half of d * e taken as signed, plus d where e's top bit is set.
+inline void sampleTurned(const Uint8* top, const Uint8* bottom, int ex, int ey, Uint8* out) {
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xff);
+    const __m128i rows = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)));
+    const __m128i upper = _mm_unpacklo_epi8(rows, zero), lower = _mm_unpackhi_epi8(rows, zero);
+    const __m128i left = _mm_unpacklo_epi64(upper, lower), right = _mm_unpackhi_epi64(upper, lower);
+    const auto lerp = [](__m128i from, __m128i to, int e) {
+        const __m128i d = _mm_sub_epi16(to, from);
+        __m128i step = _mm_mulhi_epi16(d, _mm_set1_epi16(static_cast<short>(e)));
+        if (e & 0x8000) step = _mm_add_epi16(step, d);
+        return _mm_add_epi16(step, from);
+    };
+    const __m128i across = _mm_and_si128(lerp(left, right, ex), low); // t1 in the low lanes, t2 in the high
+    const __m128i down = lerp(across, _mm_unpackhi_epi64(across, across), ey);
+    const int pixel = _mm_cvtsi128_si32(_mm_packus_epi16(down, down));
+    std::memcpy(out, &pixel, 4);
+}
+#endif
+
 // Turns the scaled kept part (its pixels from `kept`, `keptPitch` bytes a row, lying
 // at `at` in the scaled whole frame of `size`) as the renderer turns the whole frame,
 // into `into` (its pixels for the turned box's pixels from `part.x`, `part.y` on), by
@@ -728,19 +766,35 @@ void turnKeptPart(const Uint8* kept, int keptPitch, const SDL_Rect& at, SDL_Poin
         int sx = static_cast<int>((cosine * fromX - sine * fromY) + centreX - kHalf);
         int sy = static_cast<int>((sine * fromX + cosine * fromY) + centreY - kHalf);
         sx += part.x * cosine, sy += part.x * sine;
-        Uint8* out = into + static_cast<std::ptrdiff_t>(y - part.y) * intoPitch;
-        for (int x = 0; x < part.w; ++x, out += 4, sx += cosine, sy += sine) {
+        // The pixels of the row whose samples may reach the kept part, a pixel to spare each side.
+        double first = 0, last = part.w - 1;
+        const auto within = [&first, &last](double from, double step, double least, double most) {
+            if (step == 0) {
+                if (from < least || from > most) first = 1, last = 0;
+                return;
+            }
+            const double a = (least - from) / step, b = (most - from) / step;
+            first = std::max(first, std::floor(std::min(a, b)) - 1), last = std::min(last, std::ceil(std::max(a, b)) + 1);
+        };
+        within(sx, cosine, static_cast<double>(at.x - 1) * 65536, static_cast<double>(at.x + at.w) * 65536);
+        within(sy, sine, static_cast<double>(at.y - 1) * 65536, static_cast<double>(at.y + at.h) * 65536);
+        if (first > last) continue;
+        const int from = static_cast<int>(first), to = static_cast<int>(last) + 1;
+        sx += from * cosine, sy += from * sine;
+        Uint8* out = into + static_cast<std::ptrdiff_t>(y - part.y) * intoPitch + static_cast<std::ptrdiff_t>(from) * 4;
+        for (int x = from; x < to; ++x, out += 4, sx += cosine, sy += sine) {
             const int dx = sx >> 16, dy = sy >> 16;
             if (!(dx > -1 && dy > -1 && dx < size.x - 1 && dy < size.y - 1)) continue;
-            if (dx + 1 < at.x || dy + 1 < at.y || dx >= at.x + at.w || dy >= at.y + at.h) continue;
-            const Uint8 *c00 = pixel(dx, dy), *c01 = pixel(dx + 1, dy), *c10 = pixel(dx, dy + 1),
-                        *c11 = pixel(dx + 1, dy + 1);
+            if (dx + 1 < at.x || dy + 1 < at.y || dx >= at.x + at.w || dy >= at.y + at.h) continue; // all clear
             const int ex = sx & 0xffff, ey = sy & 0xffff;
-            for (int c = 0; c < 4; ++c) {
-                const int t1 = ((((c01[c] - c00[c]) * ex) >> 16) + c00[c]) & 0xff;
-                const int t2 = ((((c11[c] - c10[c]) * ex) >> 16) + c10[c]) & 0xff;
-                out[c] = static_cast<Uint8>((((t2 - t1) * ey) >> 16) + t1);
+#if defined(__SSE2__)
+            if (dx >= at.x && dy >= at.y && dx + 1 < at.x + at.w && dy + 1 < at.y + at.h) { // all four kept
+                const Uint8* top = pixel(dx, dy);
+                sampleTurned(top, top + keptPitch, ex, ey, out);
+                continue;
             }
+#endif
+            sampleTurned(pixel(dx, dy), pixel(dx + 1, dy), pixel(dx, dy + 1), pixel(dx + 1, dy + 1), ex, ey, out);
         }
     }
 }
@@ -776,7 +830,11 @@ bool drawTurnedFrame(const sdl::SheetFrame& frame, const SDL_FRect& target, floa
         if (x1 <= x0 || y1 <= y0) return true; // nothing of it lands in the turned box
         const SDL_Rect part{x0, y0, x1 - x0, y1 - y0};
         if (!turned.texture || turned.capacityWidth < part.w || turned.capacityHeight < part.h) {
-            const int width = std::max(part.w, turned.capacityWidth), height = std::max(part.h, turned.capacityHeight);
+            // Made at once for the kept part turned any way, so that the frames of a turning
+            // paper, each reaching a few pixels further or less, find it made.
+            const int most = static_cast<int>(std::ceil(std::hypot(kept.w + 2, kept.h + 2))) + 6;
+            const int width = std::max({part.w, turned.capacityWidth, std::min(most, box.rect.w)});
+            const int height = std::max({part.h, turned.capacityHeight, std::min(most, box.rect.h)});
             releaseTurnedFrame();
             turned.texture = SDL_CreateTexture(sdl::renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                                width, height);
