@@ -671,7 +671,9 @@ void releaseTurnedFrame() {
 
 // The kept part scaled to the size it is drawn at, in the scratch picture a scaled
 // one is stretched into (its pixels from the top-left corner); null when it cannot
-// be read back. Exactly twice its size, it is stretched in bands side by side.
+// be read back. Exactly twice its size, it is stretched in bands side by side, whose
+// scratch pictures need be no larger than it: a paper turns as one frame, and the
+// first frame it turns in need not make them for the whole output.
 SDL_Surface* scaledKeptPart(const sdl::SheetFrame& frame, int width, int height) {
     SDL_Surface* scaled = stretchedOf(width, height);
     void* pixels = nullptr;
@@ -684,7 +686,7 @@ SDL_Surface* scaledKeptPart(const sdl::SheetFrame& frame, int width, int height)
         for (int y = 0; y < height; ++y)
             std::memcpy(static_cast<Uint8*>(scaled->pixels) + static_cast<std::ptrdiff_t>(y) * scaled->pitch,
                         kept + static_cast<std::ptrdiff_t>(y) * pitch, static_cast<std::size_t>(width) * 4);
-    } else if (twiceInBands(part, {0, 0, width, height}) && bandsFor({0, 0, width, height}, targetSize())) {
+    } else if (twiceInBands(part, {0, 0, width, height}) && bandsFor({0, 0, width, height}, {width, height})) {
         bool bands[kBands] = {};
         sideBySide(part.h, [&](int index) {
             int at = 0;
