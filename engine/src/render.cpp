@@ -785,17 +785,18 @@ void turnKeptPart(const Uint8* kept, int keptPitch, const SDL_Rect& at, SDL_Poin
         sx += from * cosine, sy += from * sine;
         Uint8* out = into + static_cast<std::ptrdiff_t>(y - part.y) * intoPitch + static_cast<std::ptrdiff_t>(from) * 4;
         for (int x = from; x < to; ++x, out += 4, sx += cosine, sy += sine) {
-            const int dx = sx >> 16, dy = sy >> 16;
-            if (!(dx > -1 && dy > -1 && dx < size.x - 1 && dy < size.y - 1)) continue;
-            if (dx + 1 < at.x || dy + 1 < at.y || dx >= at.x + at.w || dy >= at.y + at.h) continue; // all clear
-            const int ex = sx & 0xffff, ey = sy & 0xffff;
+            const int dx = sx >> 16, dy = sy >> 16, ex = sx & 0xffff, ey = sy & 0xffff;
 #if defined(__SSE2__)
-            if (dx >= at.x && dy >= at.y && dx + 1 < at.x + at.w && dy + 1 < at.y + at.h) { // all four kept
-                const Uint8* top = pixel(dx, dy);
+            // All four inside the kept part, which lies inside the frame: most of the turned pixels.
+            if (static_cast<unsigned>(dx - at.x) < static_cast<unsigned>(at.w - 1) &&
+                static_cast<unsigned>(dy - at.y) < static_cast<unsigned>(at.h - 1)) {
+                const Uint8* top = kept + static_cast<std::ptrdiff_t>(dy - at.y) * keptPitch + (dx - at.x) * 4;
                 sampleTurned(top, top + keptPitch, ex, ey, out);
                 continue;
             }
 #endif
+            if (!(dx > -1 && dy > -1 && dx < size.x - 1 && dy < size.y - 1)) continue;
+            if (dx + 1 < at.x || dy + 1 < at.y || dx >= at.x + at.w || dy >= at.y + at.h) continue; // all clear
             sampleTurned(pixel(dx, dy), pixel(dx + 1, dy), pixel(dx, dy + 1), pixel(dx + 1, dy + 1), ex, ey, out);
         }
     }
