@@ -11,6 +11,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <new>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -188,13 +190,22 @@ SDL_Surface* stretchedOf(int width, int height) {
 // in the middle of a band holds up an eighth of the work, not a quarter.
 constexpr int kBands = 8, kHelpers = 3;
 constexpr int kLeastBandRows = 8; // of the picture; fewer are not worth sharing
-SDL_Surface* g_bands[kBands] = {};
+// A band's scratch picture over pixels of its own, left as the allocator gives them:
+// a band writes every pixel it reads, and its pages are first touched by the band
+// that draws there, side by side, not all at once on the frame thread.
+struct BandPicture {
+    std::unique_ptr<Uint8[]> pixels;
+    SDL_Surface* surface = nullptr;
+};
+BandPicture g_bands[kBands];
+
+void releaseBand(BandPicture& band) {
+    if (band.surface) SDL_FreeSurface(band.surface);
+    band = BandPicture{};
+}
 
 void releaseBands() {
-    for (SDL_Surface*& band : g_bands) {
-        if (band) SDL_FreeSurface(band);
-        band = nullptr;
-    }
+    for (BandPicture& band : g_bands) releaseBand(band);
 }
 
 // Three helpers, started the first time bands are drawn and kept until the drawing
@@ -283,10 +294,11 @@ SDL_Surface* stretchBand(int index, const Uint8* pixels, int pitch, const SDL_Re
             static_cast<std::ptrdiff_t>(part.x) * 4,
         part.w, to - from, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
     SDL_Rect into{0, 0, width, 2 * (to - from)};
-    const bool done = picture && SDL_SoftStretchLinear(picture, nullptr, g_bands[index], &into) == 0;
+    SDL_Surface* band = g_bands[index].surface;
+    const bool done = picture && SDL_SoftStretchLinear(picture, nullptr, band, &into) == 0;
     if (picture) SDL_FreeSurface(picture);
     at = 2 * (first - from);
-    return done ? g_bands[index] : nullptr;
+    return done ? band : nullptr;
 }
 
 // Band `index` of the picture's `part`, stretched and blended onto its rows of `drawn`.
@@ -311,17 +323,24 @@ bool drawBand(int index, const Uint8* pixels, int pitch, const SDL_Rect& part, c
 }
 
 // A scratch picture for every band, made before any band is drawn: false when one
-// cannot be. Made at once for the largest picture the output holds, so that the
-// frames of a folding paper, a few pixels larger or smaller each, find them made.
-bool bandsFor(const SDL_Rect& landing, SDL_Point output) {
+// cannot be. Made at once for the largest picture `room` holds (the output, for a
+// picture drawn onto it), so that the frames of a folding paper, a few pixels larger
+// or smaller each, find them made.
+bool bandsFor(const SDL_Rect& landing, SDL_Point room) {
     const auto rowsFor = [](int height) { return 2 * (height / 2 / kBands + 3); }; // the most a band stretches
-    const int width = std::max(landing.w, output.x), rows = rowsFor(std::max(landing.h, output.y));
-    for (SDL_Surface*& band : g_bands) {
-        if (band && band->w >= landing.w && band->h >= rowsFor(landing.h)) continue;
-        const int w = std::max(width, band ? band->w : 0), h = std::max(rows, band ? band->h : 0);
-        if (band) SDL_FreeSurface(band);
-        band = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!band) return false;
+    const int width = std::max(landing.w, room.x), rows = rowsFor(std::max(landing.h, room.y));
+    for (BandPicture& band : g_bands) {
+        const SDL_Surface* had = band.surface;
+        if (had && had->w >= width && had->h >= rows) continue;
+        const int w = std::max(width, had ? had->w : 0), h = std::max(rows, had ? had->h : 0);
+        releaseBand(band);
+        band.pixels.reset(new (std::nothrow) Uint8[static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4]);
+        if (band.pixels)
+            band.surface = SDL_CreateRGBSurfaceWithFormatFrom(band.pixels.get(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!band.surface) {
+            releaseBand(band);
+            return false;
+        }
     }
     return true;
 }
