@@ -11,6 +11,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <new>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -188,13 +190,22 @@ SDL_Surface* stretchedOf(int width, int height) {
 // in the middle of a band holds up an eighth of the work, not a quarter.
 constexpr int kBands = 8, kHelpers = 3;
 constexpr int kLeastBandRows = 8; // of the picture; fewer are not worth sharing
-SDL_Surface* g_bands[kBands] = {};
+// A band's scratch picture over pixels of its own, left as the allocator gives them:
+// a band writes every pixel it reads, and its pages are first touched by the band
+// that draws there, side by side, not all at once on the frame thread.
+struct BandPicture {
+    std::unique_ptr<Uint8[]> pixels;
+    SDL_Surface* surface = nullptr;
+};
+BandPicture g_bands[kBands];
+
+void releaseBand(BandPicture& band) {
+    if (band.surface) SDL_FreeSurface(band.surface);
+    band = BandPicture{};
+}
 
 void releaseBands() {
-    for (SDL_Surface*& band : g_bands) {
-        if (band) SDL_FreeSurface(band);
-        band = nullptr;
-    }
+    for (BandPicture& band : g_bands) releaseBand(band);
 }
 
 // Three helpers, started the first time bands are drawn and kept until the drawing
@@ -272,45 +283,64 @@ bool twiceInBands(const SDL_Rect& part, const SDL_Rect& landing) {
 }
 
 // Band `index` of the picture's `part` (its pixels from `pixels`, `pitch` bytes a
-// row), stretched into its own scratch picture and blended onto its rows of `drawn`.
-bool drawBand(int index, const Uint8* pixels, int pitch, const SDL_Rect& part, const SDL_Rect& landing,
-              const SDL_Rect& drawn, SDL_Surface& output, Uint8 fade) {
+// row) stretched to exactly twice its size into its own scratch picture, `width`
+// pixels wide: the band's own rows stretched start at row `at` of the answer; null
+// when it cannot be read.
+SDL_Surface* stretchBand(int index, const Uint8* pixels, int pitch, const SDL_Rect& part, int width, int& at) {
     const auto [first, end] = bandRows(part.h, index); // its own rows
-    const int from = std::max(0, first - 1), to = std::min(part.h, end + 1);      // and those to spare
-    const int top = std::max(drawn.y, landing.y + 2 * first);
-    const int bottom = std::min(drawn.y + drawn.h, landing.y + 2 * end);
-    if (top >= bottom) return true;
-    SDL_Surface* band = g_bands[index];
-    const int rows = 2 * (to - from);
+    const int from = std::max(0, first - 1), to = std::min(part.h, end + 1); // and those to spare
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(part.y + from) * pitch +
             static_cast<std::ptrdiff_t>(part.x) * 4,
         part.w, to - from, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
-    // The output seen through a surface of the band's own, which a blit may change.
-    SDL_Surface* onto = SDL_CreateRGBSurfaceWithFormatFrom(output.pixels, output.w, output.h, 32, output.pitch,
-                                                           SDL_PIXELFORMAT_ARGB8888);
-    SDL_Rect into{0, 0, landing.w, rows};
-    bool done = picture && onto && SDL_SoftStretchLinear(picture, nullptr, band, &into) == 0;
-    if (done)
-        blendOnto(*band, {drawn.x - landing.x, top - landing.y - 2 * from, drawn.w, bottom - top}, *onto,
-                  {drawn.x, top, drawn.w, bottom - top}, fade);
+    SDL_Rect into{0, 0, width, 2 * (to - from)};
+    SDL_Surface* band = g_bands[index].surface;
+    const bool done = picture && SDL_SoftStretchLinear(picture, nullptr, band, &into) == 0;
     if (picture) SDL_FreeSurface(picture);
-    if (onto) SDL_FreeSurface(onto);
-    return done;
+    at = 2 * (first - from);
+    return done ? band : nullptr;
+}
+
+// Band `index` of the picture's `part`, stretched and blended onto its rows of `drawn`.
+bool drawBand(int index, const Uint8* pixels, int pitch, const SDL_Rect& part, const SDL_Rect& landing,
+              const SDL_Rect& drawn, SDL_Surface& output, Uint8 fade) {
+    const auto [first, end] = bandRows(part.h, index);
+    const int top = std::max(drawn.y, landing.y + 2 * first);
+    const int bottom = std::min(drawn.y + drawn.h, landing.y + 2 * end);
+    if (top >= bottom) return true;
+    int at = 0;
+    SDL_Surface* band = stretchBand(index, pixels, pitch, part, landing.w, at);
+    // The output seen through a surface of the band's own, which a blit may change.
+    SDL_Surface* onto = band ? SDL_CreateRGBSurfaceWithFormatFrom(output.pixels, output.w, output.h, 32, output.pitch,
+                                                                  SDL_PIXELFORMAT_ARGB8888)
+                             : nullptr;
+    if (onto) {
+        blendOnto(*band, {drawn.x - landing.x, top - landing.y - 2 * first + at, drawn.w, bottom - top}, *onto,
+                  {drawn.x, top, drawn.w, bottom - top}, fade);
+        SDL_FreeSurface(onto);
+    }
+    return onto != nullptr;
 }
 
 // A scratch picture for every band, made before any band is drawn: false when one
-// cannot be. Made at once for the largest picture the output holds, so that the
-// frames of a folding paper, a few pixels larger or smaller each, find them made.
-bool bandsFor(const SDL_Rect& landing, const SDL_Surface& output) {
+// cannot be. Made at once for the largest picture `room` holds (the output, for a
+// picture drawn onto it), so that the frames of a folding paper, a few pixels larger
+// or smaller each, find them made.
+bool bandsFor(const SDL_Rect& landing, SDL_Point room) {
     const auto rowsFor = [](int height) { return 2 * (height / 2 / kBands + 3); }; // the most a band stretches
-    const int width = std::max(landing.w, output.w), rows = rowsFor(std::max(landing.h, output.h));
-    for (SDL_Surface*& band : g_bands) {
-        if (band && band->w >= landing.w && band->h >= rowsFor(landing.h)) continue;
-        const int w = std::max(width, band ? band->w : 0), h = std::max(rows, band ? band->h : 0);
-        if (band) SDL_FreeSurface(band);
-        band = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!band) return false;
+    const int width = std::max(landing.w, room.x), rows = rowsFor(std::max(landing.h, room.y));
+    for (BandPicture& band : g_bands) {
+        const SDL_Surface* had = band.surface;
+        if (had && had->w >= width && had->h >= rows) continue;
+        const int w = std::max(width, had ? had->w : 0), h = std::max(rows, had ? had->h : 0);
+        releaseBand(band);
+        band.pixels.reset(new (std::nothrow) Uint8[static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4]);
+        if (band.pixels)
+            band.surface = SDL_CreateRGBSurfaceWithFormatFrom(band.pixels.get(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!band.surface) {
+            releaseBand(band);
+            return false;
+        }
     }
     return true;
 }
@@ -319,6 +349,37 @@ bool drawInBands(const Uint8* pixels, int pitch, const SDL_Rect& part, const SDL
                  SDL_Surface& output, Uint8 fade) {
     bool done[kBands] = {};
     sideBySide(part.h, [&](int index) { done[index] = drawBand(index, pixels, pitch, part, landing, drawn, output, fade); });
+    return std::all_of(std::begin(done), std::end(done), [](bool band) { return band; });
+}
+
+// An unscaled picture this large is blended in bands side by side, each band onto its
+// own rows of the output through surfaces of its own, so that no blit map is shared
+// between threads: a blend of one pixel depends on that pixel alone, so the bands
+// give what one blend of the whole gives. Smaller ones are not worth the helpers.
+constexpr long kLeastBandedPixels = 1L << 17;
+
+bool blendsInBands(const SDL_Rect& drawn) {
+    return static_cast<long>(drawn.w) * drawn.h >= kLeastBandedPixels && drawn.h >= kBands * kLeastBandRows;
+}
+
+// The `drawn` part of the output blended from `picture` (`from` the pixel of it that
+// lands at the part's top-left corner), band by band.
+bool blendInBands(const SDL_Surface& picture, SDL_Point from, const SDL_Rect& drawn, SDL_Surface& output, Uint8 fade) {
+    bool done[kBands] = {};
+    sideBySide(drawn.h, [&](int index) {
+        const auto [first, end] = bandRows(drawn.h, index);
+        SDL_Surface* own = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels, picture.w, picture.h, 32, picture.pitch,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* onto = own ? SDL_CreateRGBSurfaceWithFormatFrom(output.pixels, output.w, output.h, 32,
+                                                                     output.pitch, SDL_PIXELFORMAT_ARGB8888)
+                                : nullptr;
+        if (onto)
+            blendOnto(*own, {from.x, from.y + first, drawn.w, end - first}, *onto,
+                      {drawn.x, drawn.y + first, drawn.w, end - first}, fade);
+        done[index] = onto != nullptr;
+        if (own) SDL_FreeSurface(own);
+        if (onto) SDL_FreeSurface(onto);
+    });
     return std::all_of(std::begin(done), std::end(done), [](bool band) { return band; });
 }
 
@@ -341,8 +402,6 @@ bool blendHere(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& ta
     const SDL_Rect landing = wholePixels(target);
     if (landing.w <= 0 || landing.h <= 0 || part.w <= 0 || part.h <= 0) return false;
     const bool scaled = landing.w != part.w || landing.h != part.h;
-    // Unfaded and unscaled, the renderer's own blend is all there is to it.
-    if (!scaled && fade == 255) return false;
     // What the renderer draws of it: the part inside the output and its clip. A
     // scaled picture that lies inside the output and is cut by the clip, the
     // renderer scales cut, sampled otherwise: that one it draws itself.
@@ -356,12 +415,15 @@ bool blendHere(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& ta
             return false;
         drawn = clipped;
     }
+    // Unfaded and unscaled, the renderer's own blend is all there is to it, unless
+    // what it draws of the picture is large enough to be blended in bands.
+    if (!scaled && fade == 255 && !blendsInBands(drawn)) return false;
     if (scaled && scaleMode != SDL_ScaleModeLinear) return false;
     if (isEmpty(drawn)) {
         ++g_counts.blendedHere;
         return true;
     }
-    const bool inBands = scaled && twiceInBands(part, landing) && bandsFor(landing, *output);
+    const bool inBands = scaled && twiceInBands(part, landing) && bandsFor(landing, {output->w, output->h});
     SDL_Surface* stretched = scaled && !inBands ? stretchedOf(landing.w, landing.h) : nullptr;
     if (scaled && !inBands && !stretched) return false;
     void* pixels = nullptr;
@@ -382,7 +444,13 @@ bool blendHere(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& ta
         done = SDL_SoftStretchLinear(picture, &part, stretched, &into) == 0;
         from.x = drawn.x - landing.x, from.y = drawn.y - landing.y;
     }
-    if (done) blendOnto(scaled ? *stretched : *picture, from, *output, drawn, fade);
+    if (done) {
+        SDL_Surface& blended = scaled ? *stretched : *picture;
+        if (blendsInBands(drawn))
+            done = blendInBands(blended, {from.x, from.y}, drawn, *output, fade);
+        else
+            blendOnto(blended, from, *output, drawn, fade);
+    }
     if (picture) SDL_FreeSurface(picture);
     SDL_UnlockTexture(texture);
     if (done) ++g_counts.blendedHere;
@@ -620,61 +688,135 @@ void releaseTurnedFrame() {
     g_turned = TurnedFrame{};
 }
 
-// Scales the kept part to the size it is drawn at; null when it cannot be read back.
+// The kept part scaled to the size it is drawn at, in the scratch picture a scaled
+// one is stretched into (its pixels from the top-left corner); null when it cannot
+// be read back. Exactly twice its size, it is stretched in bands side by side, whose
+// scratch pictures need be no larger than it: a paper turns as one frame, and the
+// first frame it turns in need not make them for the whole output.
 SDL_Surface* scaledKeptPart(const sdl::SheetFrame& frame, int width, int height) {
+    SDL_Surface* scaled = stretchedOf(width, height);
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(frame.texture, nullptr, &pixels, &pitch) != 0) return nullptr;
-    SDL_Surface* kept = SDL_CreateRGBSurfaceWithFormatFrom(pixels, frame.place.w, frame.place.h, 32, pitch,
-                                                           SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* scaled = kept ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
-    if (scaled) {
-        if (width == frame.place.w && height == frame.place.h) {
-            for (int y = 0; y < height; ++y)
+    if (!scaled || SDL_LockTexture(frame.texture, nullptr, &pixels, &pitch) != 0) return nullptr;
+    const SDL_Rect part{0, 0, frame.place.w, frame.place.h};
+    const auto* kept = static_cast<const Uint8*>(pixels);
+    bool done = true;
+    if (width == part.w && height == part.h) {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(static_cast<Uint8*>(scaled->pixels) + static_cast<std::ptrdiff_t>(y) * scaled->pitch,
+                        kept + static_cast<std::ptrdiff_t>(y) * pitch, static_cast<std::size_t>(width) * 4);
+    } else if (twiceInBands(part, {0, 0, width, height}) && bandsFor({0, 0, width, height}, {width, height})) {
+        bool bands[kBands] = {};
+        sideBySide(part.h, [&](int index) {
+            int at = 0;
+            const SDL_Surface* band = stretchBand(index, kept, pitch, part, width, at);
+            if (!band) return;
+            const auto [first, end] = bandRows(part.h, index);
+            for (int y = 2 * first; y < 2 * end; ++y)
                 std::memcpy(static_cast<Uint8*>(scaled->pixels) + static_cast<std::ptrdiff_t>(y) * scaled->pitch,
-                            static_cast<const Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
+                            static_cast<const Uint8*>(band->pixels) +
+                                static_cast<std::ptrdiff_t>(y - 2 * first + at) * band->pitch,
                             static_cast<std::size_t>(width) * 4);
-        } else if (SDL_SoftStretchLinear(kept, nullptr, scaled, nullptr) != 0) {
-            SDL_FreeSurface(scaled);
-            scaled = nullptr;
-        }
+            bands[index] = true;
+        });
+        done = std::all_of(std::begin(bands), std::end(bands), [](bool band) { return band; });
+    } else {
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(pixels, part.w, part.h, 32, pitch,
+                                                                  SDL_PIXELFORMAT_ARGB8888);
+        SDL_Rect into{0, 0, width, height};
+        done = picture && SDL_SoftStretchLinear(picture, nullptr, scaled, &into) == 0;
+        if (picture) SDL_FreeSurface(picture);
     }
-    if (kept) SDL_FreeSurface(kept);
     SDL_UnlockTexture(frame.texture);
-    return scaled;
+    return done ? scaled : nullptr;
 }
 
-// Turns the scaled kept part (lying at `at` in the scaled whole frame of `size`) as
-// the renderer turns the whole frame, into `into` (its pixels for the turned box's
-// pixels from `part.x`, `part.y` on), by the renderer's own arithmetic.
-void turnKeptPart(const SDL_Surface& kept, SDL_Point at, SDL_Point size, const TurnedBox& box, SDL_FPoint centre,
-                  const SDL_Rect& part, Uint8* into, int intoPitch) {
+// One turned pixel sampled from the four pixels `c00` `c01` (a row) over `c10` `c11`,
+// `ex` and `ey` 65536ths of the way from the first: the renderer's own bilinear
+// arithmetic, each 16.16 step rounding down.
+inline void sampleTurned(const Uint8* c00, const Uint8* c01, const Uint8* c10, const Uint8* c11, int ex, int ey,
+                         Uint8* out) {
+    for (int c = 0; c < 4; ++c) {
+        const int t1 = ((((c01[c] - c00[c]) * ex) >> 16) + c00[c]) & 0xff;
+        const int t2 = ((((c11[c] - c10[c]) * ex) >> 16) + c10[c]) & 0xff;
+        out[c] = static_cast<Uint8>((((t2 - t1) * ey) >> 16) + t1);
+    }
+}
+
+#if defined(__SSE2__)
+// The same from the two pixels side by side at `top` over the two at `bottom`, the
+// four channels of both rows at once as 16-bit lanes. d * e >> 16 with e up to 65535
+// is the signed high half of d * e taken as signed, plus d where e's top bit is set.
+inline void sampleTurned(const Uint8* top, const Uint8* bottom, int ex, int ey, Uint8* out) {
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xff);
+    const __m128i rows = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)));
+    const __m128i upper = _mm_unpacklo_epi8(rows, zero), lower = _mm_unpackhi_epi8(rows, zero);
+    const __m128i left = _mm_unpacklo_epi64(upper, lower), right = _mm_unpackhi_epi64(upper, lower);
+    const auto lerp = [](__m128i from, __m128i to, int e) {
+        const __m128i d = _mm_sub_epi16(to, from);
+        __m128i step = _mm_mulhi_epi16(d, _mm_set1_epi16(static_cast<short>(e)));
+        if (e & 0x8000) step = _mm_add_epi16(step, d);
+        return _mm_add_epi16(step, from);
+    };
+    const __m128i across = _mm_and_si128(lerp(left, right, ex), low); // t1 in the low lanes, t2 in the high
+    const __m128i down = lerp(across, _mm_unpackhi_epi64(across, across), ey);
+    const int pixel = _mm_cvtsi128_si32(_mm_packus_epi16(down, down));
+    std::memcpy(out, &pixel, 4);
+}
+#endif
+
+// Turns the scaled kept part (its pixels from `kept`, `keptPitch` bytes a row, lying
+// at `at` in the scaled whole frame of `size`) as the renderer turns the whole frame,
+// into `into` (its pixels for the turned box's pixels from `part.x`, `part.y` on), by
+// the renderer's own arithmetic. Where all four pixels a turned pixel is sampled from
+// are clear, it stays clear, as `into` already is.
+void turnKeptPart(const Uint8* kept, int keptPitch, const SDL_Rect& at, SDL_Point size, const TurnedBox& box,
+                  SDL_FPoint centre, const SDL_Rect& part, Uint8* into, int intoPitch) {
     const int sine = static_cast<int>(box.sine * 65536.0), cosine = static_cast<int>(box.cosine * 65536.0);
     const int centreX = static_cast<int>(centre.x * 65536.0), centreY = static_cast<int>(centre.y * 65536.0);
     constexpr int kHalf = 1 << 15;
-    auto pixel = [&kept, at](int x, int y) -> const Uint8* {
+    auto pixel = [kept, keptPitch, &at](int x, int y) -> const Uint8* {
         static constexpr Uint8 kClear[4] = {0, 0, 0, 0};
         x -= at.x, y -= at.y;
-        if (x < 0 || y < 0 || x >= kept.w || y >= kept.h) return kClear;
-        return static_cast<const Uint8*>(kept.pixels) + static_cast<std::ptrdiff_t>(y) * kept.pitch + x * 4;
+        if (x < 0 || y < 0 || x >= at.w || y >= at.h) return kClear;
+        return kept + static_cast<std::ptrdiff_t>(y) * keptPitch + x * 4;
     };
     for (int y = part.y; y < part.y + part.h; ++y) {
         const double fromX = box.rect.x + 0.5 - centre.x, fromY = box.rect.y + y + 0.5 - centre.y;
         int sx = static_cast<int>((cosine * fromX - sine * fromY) + centreX - kHalf);
         int sy = static_cast<int>((sine * fromX + cosine * fromY) + centreY - kHalf);
         sx += part.x * cosine, sy += part.x * sine;
-        Uint8* out = into + static_cast<std::ptrdiff_t>(y - part.y) * intoPitch;
-        for (int x = 0; x < part.w; ++x, out += 4, sx += cosine, sy += sine) {
-            const int dx = sx >> 16, dy = sy >> 16;
-            if (!(dx > -1 && dy > -1 && dx < size.x - 1 && dy < size.y - 1)) continue;
-            const Uint8 *c00 = pixel(dx, dy), *c01 = pixel(dx + 1, dy), *c10 = pixel(dx, dy + 1),
-                        *c11 = pixel(dx + 1, dy + 1);
-            const int ex = sx & 0xffff, ey = sy & 0xffff;
-            for (int c = 0; c < 4; ++c) {
-                const int t1 = ((((c01[c] - c00[c]) * ex) >> 16) + c00[c]) & 0xff;
-                const int t2 = ((((c11[c] - c10[c]) * ex) >> 16) + c10[c]) & 0xff;
-                out[c] = static_cast<Uint8>((((t2 - t1) * ey) >> 16) + t1);
+        // The pixels of the row whose samples may reach the kept part, a pixel to spare each side.
+        double first = 0, last = part.w - 1;
+        const auto within = [&first, &last](double from, double step, double least, double most) {
+            if (step == 0) {
+                if (from < least || from > most) first = 1, last = 0;
+                return;
             }
+            const double a = (least - from) / step, b = (most - from) / step;
+            first = std::max(first, std::floor(std::min(a, b)) - 1), last = std::min(last, std::ceil(std::max(a, b)) + 1);
+        };
+        within(sx, cosine, static_cast<double>(at.x - 1) * 65536, static_cast<double>(at.x + at.w) * 65536);
+        within(sy, sine, static_cast<double>(at.y - 1) * 65536, static_cast<double>(at.y + at.h) * 65536);
+        if (first > last) continue;
+        const int from = static_cast<int>(first), to = static_cast<int>(last) + 1;
+        sx += from * cosine, sy += from * sine;
+        Uint8* out = into + static_cast<std::ptrdiff_t>(y - part.y) * intoPitch + static_cast<std::ptrdiff_t>(from) * 4;
+        for (int x = from; x < to; ++x, out += 4, sx += cosine, sy += sine) {
+            const int dx = sx >> 16, dy = sy >> 16, ex = sx & 0xffff, ey = sy & 0xffff;
+#if defined(__SSE2__)
+            // All four inside the kept part, which lies inside the frame: most of the turned pixels.
+            if (static_cast<unsigned>(dx - at.x) < static_cast<unsigned>(at.w - 1) &&
+                static_cast<unsigned>(dy - at.y) < static_cast<unsigned>(at.h - 1)) {
+                const Uint8* top = kept + static_cast<std::ptrdiff_t>(dy - at.y) * keptPitch + (dx - at.x) * 4;
+                sampleTurned(top, top + keptPitch, ex, ey, out);
+                continue;
+            }
+#endif
+            if (!(dx > -1 && dy > -1 && dx < size.x - 1 && dy < size.y - 1)) continue;
+            if (dx + 1 < at.x || dy + 1 < at.y || dx >= at.x + at.w || dy >= at.y + at.h) continue; // all clear
+            sampleTurned(pixel(dx, dy), pixel(dx + 1, dy), pixel(dx, dy + 1), pixel(dx + 1, dy + 1), ex, ey, out);
         }
     }
 }
@@ -710,34 +852,33 @@ bool drawTurnedFrame(const sdl::SheetFrame& frame, const SDL_FRect& target, floa
         if (x1 <= x0 || y1 <= y0) return true; // nothing of it lands in the turned box
         const SDL_Rect part{x0, y0, x1 - x0, y1 - y0};
         if (!turned.texture || turned.capacityWidth < part.w || turned.capacityHeight < part.h) {
-            const int width = std::max(part.w, turned.capacityWidth), height = std::max(part.h, turned.capacityHeight);
+            // Made at once for the kept part turned any way, so that the frames of a turning
+            // paper, each reaching a few pixels further or less, find it made.
+            const int most = static_cast<int>(std::ceil(std::hypot(kept.w + 2, kept.h + 2))) + 6;
+            const int width = std::max({part.w, turned.capacityWidth, std::min(most, box.rect.w)});
+            const int height = std::max({part.h, turned.capacityHeight, std::min(most, box.rect.h)});
             releaseTurnedFrame();
             turned.texture = SDL_CreateTexture(sdl::renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                                width, height);
             if (!turned.texture) return false;
             turned.capacityWidth = width, turned.capacityHeight = height;
         }
-        SDL_Surface* scaled = scaledKeptPart(frame, kept.w, kept.h);
+        const SDL_Surface* scaled = scaledKeptPart(frame, kept.w, kept.h);
         if (!scaled) return false;
         void* pixels = nullptr;
         int pitch = 0;
         const SDL_Rect lockedPart{0, 0, part.w, part.h};
-        if (SDL_LockTexture(turned.texture, &lockedPart, &pixels, &pitch) != 0) {
-            SDL_FreeSurface(scaled);
-            return false;
-        }
-        for (int y = 0; y < part.h; ++y)
-            std::memset(static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch, 0,
-                        static_cast<std::size_t>(part.w) * 4);
+        if (SDL_LockTexture(turned.texture, &lockedPart, &pixels, &pitch) != 0) return false;
         // Each turned row is worked out from its own place alone: the rows are turned in bands side by side.
         sideBySide(part.h, [&](int index) {
             const auto [first, end] = bandRows(part.h, index);
-            turnKeptPart(*scaled, {kept.x, kept.y}, {whole.w, whole.h}, box, centre,
-                         {part.x, part.y + first, part.w, end - first},
-                         static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(first) * pitch, pitch);
+            auto* rows = static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(first) * pitch;
+            for (int y = 0; y < end - first; ++y)
+                std::memset(rows + static_cast<std::ptrdiff_t>(y) * pitch, 0, static_cast<std::size_t>(part.w) * 4);
+            turnKeptPart(static_cast<const Uint8*>(scaled->pixels), scaled->pitch, kept, {whole.w, whole.h}, box,
+                         centre, {part.x, part.y + first, part.w, end - first}, rows, pitch);
         });
         SDL_UnlockTexture(turned.texture);
-        SDL_FreeSurface(scaled);
         turned.frame = &frame, turned.from = frame.texture, turned.angle = angle, turned.whole = whole;
         turned.centre = centre;
         turned.part = part;

@@ -3,8 +3,8 @@
 // renderer gives when it blends each object with its alpha, one after another, at
 // every alpha and at display scale 1 and 2, for pictures lying over one another,
 // scaled, turned, and words over a picture; the faded and the scaled pictures are
-// blended by the engine itself; and a faded pixel is what the renderer's
-// arithmetic makes of it, rounding down.
+// blended by the engine itself, and large ones in bands side by side, to the same
+// pixels; and a faded pixel is what the renderer's arithmetic makes of it, rounding down.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -160,6 +160,42 @@ TEST_F(FadedFramesTest, AFadeDrawnWhereItChangedEqualsTheWholeScreenAtEveryStep)
     EXPECT_EQ(differingPixels(moved.argb, engine::presentedPixels().argb), 0);
 }
 
+// Pictures large enough to be blended in bands side by side: one drawn as it is, one
+// stretched by other than twice, over a patterned ground, faded and whole. Drawn
+// whole and then where a picture moving over them changed, they show what the
+// renderer draws, band edges and the region's edges alike.
+TEST_F(FadedFramesTest, PicturesBlendedInBandsShowTheRenderersOwnPixels) {
+    writePattern(dir / "img/ground.png", 720, 1280, true);
+    writePattern(dir / "img/wide.png", 603, 397, false);
+    writePattern(dir / "img/stamp.png", 161, 181, false);
+    writePattern(dir / "img/small.png", 9, 7, false);
+    auto screen = engine::newGroup(engine::sceneLayer());
+    place(*screen, "img/ground.png", 360, 640, 720, 1280);
+    place(*screen, "img/wide.png", 360.5f, 400.25f, 603, 397);
+    place(*screen, "img/stamp.png", 330, 900, 401, 379);
+    auto moving = place(*screen, "img/small.png", 200, 420, 380, 380); // its old and new place cut the wide one
+    for (const float alpha : {1.0f, 0.6f, 128 / 255.0f}) {
+        SCOPED_TRACE("alpha " + std::to_string(alpha));
+        screen->alpha = alpha;
+        const engine::FrameCounts before = engine::frameCounts();
+        engine::drawFrame();
+        // The wide and the stretched picture; faded, the ground and the small one too.
+        EXPECT_EQ(engine::frameCounts().blendedHere - before.blendedHere, alpha == 1 ? 3 : 4);
+        const testing_support::ScreenPixels shot = testing_support::takeScreenshot(dir / "shot.png");
+        EXPECT_EQ(differingPixels(engine::presentedPixels().argb, shot.argb), 0);
+        for (const float x : {260.0f, 420.0f}) {
+            moving->x = x;
+            const long partial = engine::frameCounts().partial;
+            engine::drawFrameIfChanged();
+            EXPECT_EQ(engine::frameCounts().partial - partial, 1) << "at " << x;
+            const engine::Pixels changed = engine::presentedPixels();
+            engine::drawFrame();
+            EXPECT_EQ(differingPixels(changed.argb, engine::presentedPixels().argb), 0) << "at " << x;
+        }
+        moving->x = 200;
+    }
+}
+
 // One colour faded over another, worked out by hand the renderer's way: the
 // picture's alpha 128 faded by f gives a = 128 * f / 255; red 255, green 128 and blue
 // 64 become c * a / 255 and land as c + (255 - a) * out / 255 over the opaque
@@ -201,20 +237,9 @@ TEST_F(FadedFramesTest, AFadedPixelIsTheRenderersArithmeticRoundingDown) {
 
 // ---- At display scale 2: against the renderer drawing each object itself ---------------------
 
-class FadedFramesAtScaleTwoTest : public HeadlessStageTest {
+class FadedFramesAtScaleTwoTest : public HeadlessStageAtScaleTwoTest {
 protected:
-    FadedFramesAtScaleTwoTest() : HeadlessStageTest("crossroads-faded-frames-2") {}
-
-    static void SetUpTestSuite() {
-        engine::PlatformOptions options;
-        options.headless = true;
-        options.headlessScale = 2;
-        ASSERT_TRUE(engine::startPlatform(options));
-    }
-    void SetUp() override {
-        HeadlessStageTest::SetUp();
-        engine::setDisplayScale(2);
-    }
+    FadedFramesAtScaleTwoTest() : HeadlessStageAtScaleTwoTest("crossroads-faded-frames-2") {}
 };
 
 // One object as the renderer is given it: its file, where it lands in output pixels,

@@ -110,3 +110,20 @@ private:
         engine::resetClock();
     }
 };
+
+// The same at display scale 2, a 1440 x 2560 output: for the suites that draw there.
+class HeadlessStageAtScaleTwoTest : public HeadlessStageTest {
+protected:
+    using HeadlessStageTest::HeadlessStageTest;
+
+    static void SetUpTestSuite() {
+        engine::PlatformOptions options;
+        options.headless = true;
+        options.headlessScale = 2;
+        ASSERT_TRUE(engine::startPlatform(options));
+    }
+    void SetUp() override {
+        HeadlessStageTest::SetUp();
+        engine::setDisplayScale(2);
+    }
+};

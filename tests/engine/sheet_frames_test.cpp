@@ -247,6 +247,95 @@ TEST_F(SheetFramesTest, AScaledTurnedFadedOrMirroredFrameShowsWhatTheWholeFrameS
     EXPECT_EQ(since(&engine::FrameCounts::sheetPixels), 27 * 23 + 14 * 14) << "both frames cut down";
 }
 
+// ---- Turned as the whole frame would be, large enough to be drawn in bands -----------------
+
+// The title's paper in small: frame 2 of a 2 x 1 sheet of 240 x 200 frames holds a
+// patterned, half see-through mark of 200 x 171 (rows that fall into bands of no
+// whole number of rows), written at 1x and at @2x, with the same frame whole as a
+// picture of its own, and a patterned opaque ground under both.
+void writeTurningPaper(const fs::path& dir) {
+    for (const int scale : {1, 2}) {
+        const std::string suffix = scale == 1 ? "" : "@2x";
+        SDL_Surface* sheet = clearSheet(240 * scale, 200 * scale, 2, 1);
+        fillPattern(sheet, {(240 + 19) * scale, 13 * scale, 200 * scale, 171 * scale}, false);
+        savePicture(sheet, dir / ("img/turning" + suffix + ".png"));
+        saveCell(sheet, {240 * scale, 0, 240 * scale, 200 * scale}, dir / ("img/turningFrame" + suffix + ".png"));
+        SDL_FreeSurface(sheet);
+        SDL_Surface* ground = SDL_CreateRGBSurfaceWithFormat(0, 720 * scale, 1280 * scale, 32, SDL_PIXELFORMAT_ARGB8888);
+        fillPattern(ground, {0, 0, 720 * scale, 1280 * scale}, true);
+        savePicture(ground, dir / ("img/ground" + suffix + ".png"));
+        SDL_FreeSurface(ground);
+    }
+}
+
+// The turned paper drawn from the sheet and, whole, as a picture the renderer turns
+// itself, at the turns, sizes and places a title's paper passes through: the same pixels.
+void expectTurnedAsTheWholeFrame(const fs::path& dir) {
+    writeTurningPaper(dir);
+    auto paper = engine::newImageSheet("img/turning.png", 240, 200, 2);
+    struct Case {
+        const char* what;
+        float x, y, width, height, rotation, alpha;
+        bool large; // unfaded and turned whole inside the output: a part large enough for bands
+    };
+    const Case cases[] = {
+        {"twice as large, turned far in", 360, 640, 480, 400, 70, 1, true},
+        {"twice as large, turning back", 360.5f, 640.25f, 480, 400, -15, 1, true},
+        {"twice as large, turning on", 360, 640, 480, 400, 10, 1, true},
+        {"twice as large, a few degrees short of rest", 360, 640, 480, 400, 1.7f, 1, true},
+        {"twice as large, a third of the way", 361.75f, 639, 480, 400, 33.3f, 1, true},
+        {"twice as large, upside down and more", 360, 640, 480, 400, -100.5f, 1, true},
+        {"twice as large, turned, faded", 360, 640, 480, 400, 47.3f, 0.6f, false},
+        {"twice as large, turned, over the right edge", 650, 1100, 480, 400, 24.7f, 1, false},
+        {"twice as large, turned, over the top", 300, 40, 480, 400, -38.8f, 1, false},
+        {"one and a half times, turned", 360, 640, 360, 300, 20, 1, false},
+        {"as it is, turned", 360, 640, 240, 200, 55.8f, 1, false},
+    };
+    for (const Case& c : cases) {
+        const auto shoot = [&c](const std::function<std::shared_ptr<engine::DisplayObject>()>& make) {
+            engine::resetStage();
+            auto back = engine::newImage(engine::sceneLayer(), "img/ground.png", 720, 1280);
+            back->x = 360, back->y = 640;
+            std::shared_ptr<engine::DisplayObject> shown = make();
+            shown->x = c.x, shown->y = c.y, shown->width = c.width, shown->height = c.height;
+            shown->rotation = c.rotation, shown->alpha = c.alpha;
+            engine::drawFrame();
+            return engine::presentedPixels();
+        };
+        const long here = engine::frameCounts().blendedHere;
+        const engine::Pixels fromSheet = shoot([&paper] {
+            auto shown = engine::newSprite(engine::sceneLayer(), paper, {});
+            shown->frame = 2;
+            return shown;
+        });
+        const long blendedHere = engine::frameCounts().blendedHere - here;
+        const engine::Pixels whole =
+            shoot([] { return engine::newImage(engine::sceneLayer(), "img/turningFrame.png", 1, 1); });
+        ASSERT_EQ(fromSheet.argb.size(), whole.argb.size()) << c.what;
+        long differing = 0;
+        for (std::size_t i = 0; i < whole.argb.size(); ++i) differing += fromSheet.argb[i] != whole.argb[i];
+        EXPECT_EQ(differing, 0) << c.what;
+        if (c.large) {
+            EXPECT_EQ(blendedHere, 1) << c.what << ": the turned part is blended onto the output here";
+        }
+    }
+}
+
+TEST_F(SheetFramesTest, ATurnedFrameLargeEnoughForBandsShowsWhatTheRendererTurningTheWholeFrameShows) {
+    expectTurnedAsTheWholeFrame(dir);
+}
+
+// The same at display scale 2, from the @2x files: the paper drawn at exactly twice
+// the size of its @2x frame, as the title draws it there.
+class SheetFramesAtScaleTwoTest : public HeadlessStageAtScaleTwoTest {
+protected:
+    SheetFramesAtScaleTwoTest() : HeadlessStageAtScaleTwoTest("crossroads-sheet-frames-2") {}
+};
+
+TEST_F(SheetFramesAtScaleTwoTest, ATurnedFrameShowsWhatTheRendererTurningTheWholeFrameShows) {
+    expectTurnedAsTheWholeFrame(dir);
+}
+
 // ---- The pixels of the file ---------------------------------------------------------------
 
 // Opaque frames drawn as they are over black show the pixels SDL_image decodes from
