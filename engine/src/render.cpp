@@ -85,15 +85,16 @@ SDL_Rect wholePixels(const SDL_FRect& target) {
 SDL_Rect common(const SDL_Rect& a, const SDL_Rect& b);
 bool isEmpty(const SDL_Rect& r);
 
-// ---- Blending on the headless output -------------------------------------------------------
+// ---- Blending on the software renderer's surface ---------------------------------------------
 
 // The software renderer blends a picture drawn with an alpha below 1 through a
 // generic loop, pixel by pixel, several times slower than its blend of an unfaded
 // picture, and a scene change fades whole screens of pictures, every frame of it.
 // A scaled picture it first stretches into a new picture of the drawn size, which it
 // allocates, fills and frees every time it is drawn (the paper, at display scale 2,
-// is 11 MB of it). So a picture blended onto the headless output, whose pixels can be
-// read, is blended here, as the renderer would: a scaled one is stretched by the
+// is 11 MB of it). So a picture blended onto the surface the software renderer draws
+// into (the headless output, or a window's own surface), whose pixels can be read, is
+// blended here, as the renderer would: a scaled one is stretched by the
 // renderer's own stretch into a scratch picture kept between frames, and blended
 // from there; a faded one is blended by the loop below, with the renderer's own
 // integer arithmetic, every division by 255 rounding down: the fade `f` and the
@@ -190,6 +191,11 @@ SDL_Surface* stretchedOf(int width, int height) {
 // in the middle of a band holds up an eighth of the work, not a quarter.
 constexpr int kBands = 8, kHelpers = 3;
 constexpr int kLeastBandRows = 8; // of the picture; fewer are not worth sharing
+// A band stretches this many rows of the picture at a time, each time with a row to
+// spare above and below, so that its scratch picture holds 2 * (16 + 2) rows however
+// tall the picture is: all eight bands' scratch is 0.8 MB at display scale 1 and
+// 1.7 MB at 2, where whole bands would be the whole stretched picture (3.8 and 15 MB).
+constexpr int kStretchRows = 16;
 // A band's scratch picture over pixels of its own, left as the allocator gives them:
 // a band writes every pixel it reads, and its pages are first touched by the band
 // that draws there, side by side, not all at once on the frame thread.
@@ -282,12 +288,12 @@ bool twiceInBands(const SDL_Rect& part, const SDL_Rect& landing) {
     return landing.w == 2 * part.w && landing.h == 2 * part.h && part.h >= kBands * kLeastBandRows;
 }
 
-// Band `index` of the picture's `part` (its pixels from `pixels`, `pitch` bytes a
-// row) stretched to exactly twice its size into its own scratch picture, `width`
-// pixels wide: the band's own rows stretched start at row `at` of the answer; null
-// when it cannot be read.
-SDL_Surface* stretchBand(int index, const Uint8* pixels, int pitch, const SDL_Rect& part, int width, int& at) {
-    const auto [first, end] = bandRows(part.h, index); // its own rows
+// The rows [first, end) of the picture's `part` (its pixels from `pixels`, `pitch`
+// bytes a row) stretched to exactly twice their size into band `index`'s scratch
+// picture, `width` pixels wide: the rows' own stretched rows start at row `at` of the
+// answer; null when it cannot be read.
+SDL_Surface* stretchRows(int index, const Uint8* pixels, int pitch, const SDL_Rect& part, int first, int end, int width,
+                         int& at) {
     const int from = std::max(0, first - 1), to = std::min(part.h, end + 1); // and those to spare
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(part.y + from) * pitch +
@@ -301,34 +307,43 @@ SDL_Surface* stretchBand(int index, const Uint8* pixels, int pitch, const SDL_Re
     return done ? band : nullptr;
 }
 
+// Runs `rows` for each stretch of at most kStretchRows rows of band `index` of a
+// picture `height` rows tall, first to last; false as soon as one answers false.
+template <typename Rows>
+bool inStretches(int height, int index, Rows&& rows) {
+    const auto [first, end] = bandRows(height, index);
+    for (int from = first; from < end; from += kStretchRows)
+        if (!rows(from, std::min(end, from + kStretchRows))) return false;
+    return true;
+}
+
 // Band `index` of the picture's `part`, stretched and blended onto its rows of `drawn`.
 bool drawBand(int index, const Uint8* pixels, int pitch, const SDL_Rect& part, const SDL_Rect& landing,
               const SDL_Rect& drawn, SDL_Surface& output, Uint8 fade) {
-    const auto [first, end] = bandRows(part.h, index);
-    const int top = std::max(drawn.y, landing.y + 2 * first);
-    const int bottom = std::min(drawn.y + drawn.h, landing.y + 2 * end);
-    if (top >= bottom) return true;
-    int at = 0;
-    SDL_Surface* band = stretchBand(index, pixels, pitch, part, landing.w, at);
     // The output seen through a surface of the band's own, which a blit may change.
-    SDL_Surface* onto = band ? SDL_CreateRGBSurfaceWithFormatFrom(output.pixels, output.w, output.h, 32, output.pitch,
-                                                                  SDL_PIXELFORMAT_ARGB8888)
-                             : nullptr;
-    if (onto) {
-        blendOnto(*band, {drawn.x - landing.x, top - landing.y - 2 * first + at, drawn.w, bottom - top}, *onto,
-                  {drawn.x, top, drawn.w, bottom - top}, fade);
-        SDL_FreeSurface(onto);
-    }
-    return onto != nullptr;
+    SDL_Surface* onto = SDL_CreateRGBSurfaceWithFormatFrom(output.pixels, output.w, output.h, 32, output.pitch,
+                                                           output.format->format);
+    const bool done = onto && inStretches(part.h, index, [&](int first, int end) {
+        const int top = std::max(drawn.y, landing.y + 2 * first);
+        const int bottom = std::min(drawn.y + drawn.h, landing.y + 2 * end);
+        if (top >= bottom) return true;
+        int at = 0;
+        SDL_Surface* band = stretchRows(index, pixels, pitch, part, first, end, landing.w, at);
+        if (band)
+            blendOnto(*band, {drawn.x - landing.x, top - landing.y - 2 * first + at, drawn.w, bottom - top}, *onto,
+                      {drawn.x, top, drawn.w, bottom - top}, fade);
+        return band != nullptr;
+    });
+    if (onto) SDL_FreeSurface(onto);
+    return done;
 }
 
 // A scratch picture for every band, made before any band is drawn: false when one
-// cannot be. Made at once for the largest picture `room` holds (the output, for a
-// picture drawn onto it), so that the frames of a folding paper, a few pixels larger
-// or smaller each, find them made.
+// cannot be. Made at once as wide as the widest picture `room` holds (the output, for
+// a picture drawn onto it), so that the frames of a folding paper, a few pixels
+// larger or smaller each, find them made.
 bool bandsFor(const SDL_Rect& landing, SDL_Point room) {
-    const auto rowsFor = [](int height) { return 2 * (height / 2 / kBands + 3); }; // the most a band stretches
-    const int width = std::max(landing.w, room.x), rows = rowsFor(std::max(landing.h, room.y));
+    const int width = std::max(landing.w, room.x), rows = 2 * (kStretchRows + 2); // the most a stretch makes
     for (BandPicture& band : g_bands) {
         const SDL_Surface* had = band.surface;
         if (had && had->w >= width && had->h >= rows) continue;
@@ -371,7 +386,7 @@ bool blendInBands(const SDL_Surface& picture, SDL_Point from, const SDL_Rect& dr
         SDL_Surface* own = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels, picture.w, picture.h, 32, picture.pitch,
                                                               SDL_PIXELFORMAT_ARGB8888);
         SDL_Surface* onto = own ? SDL_CreateRGBSurfaceWithFormatFrom(output.pixels, output.w, output.h, 32,
-                                                                     output.pitch, SDL_PIXELFORMAT_ARGB8888)
+                                                                     output.pitch, output.format->format)
                                 : nullptr;
         if (onto)
             blendOnto(*own, {from.x, from.y + first, drawn.w, end - first}, *onto,
@@ -383,15 +398,17 @@ bool blendInBands(const SDL_Surface& picture, SDL_Point from, const SDL_Rect& dr
     return std::all_of(std::begin(done), std::end(done), [](bool band) { return band; });
 }
 
-// Blends the `source` part of a picture (all of it when null) onto the headless
-// output as the renderer would, if its pixels can be read and this can be done with
+// Blends the `source` part of a picture (all of it when null) onto the software
+// renderer's surface as the renderer would, if its pixels can be read and this can be done with
 // the very same result; false when the renderer is to draw it.
 bool blendHere(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target, Uint8 fade) {
     SDL_Renderer* renderer = sdl::renderer();
-    SDL_Surface* output = sdl::headlessOutput();
-    if (!output || output->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_GetRenderTarget(renderer) ||
-        !sdl::softwareRenderer())
+    SDL_Surface* output = sdl::drawnSurface();
+    if (!output || output->format->BytesPerPixel != 4 || SDL_GetRenderTarget(renderer) || !sdl::softwareRenderer())
         return false;
+    // The faded blend here writes 0xAARRGGBB; onto any other output (a window's surface
+    // is mostly 0x00RRGGBB) only the renderer's own blend is used, unfaded.
+    if (output->format->format != SDL_PIXELFORMAT_ARGB8888 && fade != 255) return false;
     Uint32 format = 0;
     int access = 0, width = 0, height = 0;
     SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
@@ -708,16 +725,17 @@ SDL_Surface* scaledKeptPart(const sdl::SheetFrame& frame, int width, int height)
     } else if (twiceInBands(part, {0, 0, width, height}) && bandsFor({0, 0, width, height}, {width, height})) {
         bool bands[kBands] = {};
         sideBySide(part.h, [&](int index) {
-            int at = 0;
-            const SDL_Surface* band = stretchBand(index, kept, pitch, part, width, at);
-            if (!band) return;
-            const auto [first, end] = bandRows(part.h, index);
-            for (int y = 2 * first; y < 2 * end; ++y)
-                std::memcpy(static_cast<Uint8*>(scaled->pixels) + static_cast<std::ptrdiff_t>(y) * scaled->pitch,
-                            static_cast<const Uint8*>(band->pixels) +
-                                static_cast<std::ptrdiff_t>(y - 2 * first + at) * band->pitch,
-                            static_cast<std::size_t>(width) * 4);
-            bands[index] = true;
+            bands[index] = inStretches(part.h, index, [&](int first, int end) {
+                int at = 0;
+                const SDL_Surface* band = stretchRows(index, kept, pitch, part, first, end, width, at);
+                if (!band) return false;
+                for (int y = 2 * first; y < 2 * end; ++y)
+                    std::memcpy(static_cast<Uint8*>(scaled->pixels) + static_cast<std::ptrdiff_t>(y) * scaled->pitch,
+                                static_cast<const Uint8*>(band->pixels) +
+                                    static_cast<std::ptrdiff_t>(y - 2 * first + at) * band->pitch,
+                                static_cast<std::size_t>(width) * 4);
+                return true;
+            });
         });
         done = std::all_of(std::begin(bands), std::end(bands), [](bool band) { return band; });
     } else {

@@ -17,11 +17,13 @@ namespace engine::sdl {
 // window.cpp: the output everything is drawn into.
 SDL_Renderer* renderer();
 bool hasWindow(); // false: the headless output, a surface of our own
-SDL_Surface* headlessOutput(); // that surface; null with a window
 // SDL's software renderer draws the output (always so headless): its streaming
 // textures can be read back, so a picture drawn faded is blended by the stage pass
 // itself (see render.cpp).
 bool softwareRenderer();
+// The surface the software renderer draws into when no texture is its target: the
+// headless output, or the window's own surface; null on any other renderer.
+SDL_Surface* drawnSurface();
 // The design space at scale 1 in whole pixels: the offscreen output and the screenshot.
 struct PixelSize {
     int width = 0, height = 0;

@@ -286,11 +286,16 @@ namespace sdl {
 
 SDL_Renderer* renderer() { return g_platform.renderer; }
 bool hasWindow() { return g_platform.window != nullptr; }
-SDL_Surface* headlessOutput() { return g_platform.window ? nullptr : g_platform.offscreen; }
-
 bool softwareRenderer() {
     SDL_RendererInfo info{};
     return SDL_GetRendererInfo(g_platform.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SDL_Surface* drawnSurface() {
+    if (!g_platform.window) return g_platform.offscreen;
+    if (!softwareRenderer() || SDL_GetRenderTarget(g_platform.renderer)) return nullptr;
+    // The software renderer draws into the window's surface, made anew after a resize.
+    return SDL_GetWindowSurface(g_platform.window);
 }
 
 PixelSize designPixels() {

@@ -2,7 +2,8 @@
 // driver (no display needed): an expose draws the window whole though the stage
 // stood still, and a picture on its way to the screen keeps frames coming until it
 // is wholly uploaded, though nothing moves. The loop is stopped by a quit event that
-// a timer of the virtual clock pushes, which the loop's own clock fires.
+// a timer of the virtual clock pushes, which the loop's own clock fires. And what the
+// engine blends into the window's own surface itself shows what the renderer draws.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -10,26 +11,35 @@
 #include "engine/display.h"
 #include "engine/platform.h"
 #include "platform_fixture.h"
+#include "../support/screenshot.h"
 
 namespace {
+
+// The platform in a window of its own on the offscreen driver, and the renderer
+// named (or SDL's first choice), by overrides, so that a developer's own display
+// never shows the window.
+void startWindow(int width, int height, const char* renderer) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (renderer) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, renderer, SDL_HINT_OVERRIDE);
+    engine::PlatformOptions options;
+    options.windowWidth = width, options.windowHeight = height;
+    ASSERT_TRUE(engine::startPlatform(options));
+}
+
+void stopWindow() {
+    engine::stopPlatform();
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+}
 
 class WindowLoopTest : public HeadlessStageTest {
 protected:
     WindowLoopTest() : HeadlessStageTest("crossroads-window-loop") {}
 
-    static void SetUpTestSuite() {
-        // Overrides, so that a developer's own display never shows the window.
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        engine::PlatformOptions options;
-        options.windowWidth = 360, options.windowHeight = 640;
-        ASSERT_TRUE(engine::startPlatform(options));
-    }
-    static void TearDownTestSuite() {
-        engine::stopPlatform();
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    }
+    static void SetUpTestSuite() { startWindow(360, 640, nullptr); }
+    static void TearDownTestSuite() { stopWindow(); }
 
     // An event pushed `ms` after now on the virtual clock: the loop's clock fires
     // the timer, and the loop takes the event in the same frame.
@@ -82,8 +92,8 @@ TEST_F(WindowLoopTest, AnExposeDrawsTheWindowWholeThoughNothingChanged) {
 }
 
 TEST_F(WindowLoopTest, APictureOnItsWayKeepsFramesComingUntilItIsUploaded) {
-    // Hidden, so that no frame draws it: only the ask brings it in, and at 720 x 1280
-    // its pixels take two frames' upload slices of about 2 MB.
+    // Hidden, so that no frame draws it: only the ask brings it in, and a frame must
+    // make the texture a decoder fills, and another take it once it is filled.
     auto coming = opaquePicture("img/coming.png", 720, 1280);
     coming->alpha = 0;
     engine::prefetch(*coming);
@@ -94,6 +104,63 @@ TEST_F(WindowLoopTest, APictureOnItsWayKeepsFramesComingUntilItIsUploaded) {
     const long waited = engine::frameCounts().waited;
     engine::drawFrame();
     EXPECT_EQ(engine::frameCounts().waited - waited, 0) << "the loop's frames uploaded it before it was shown";
+}
+
+// ---- Drawn into the window's own surface ----------------------------------------------------
+
+// A window at the design space's size, so that its pixels and the screenshot's are one for one.
+class WindowDrawingTest : public HeadlessStageTest {
+protected:
+    WindowDrawingTest() : HeadlessStageTest("crossroads-window-drawing") {}
+
+    static void SetUpTestSuite() { startWindow(720, 1280, "software"); } // the renderer whose surface the engine reads
+    static void TearDownTestSuite() { stopWindow(); }
+
+    std::shared_ptr<engine::Image> pattern(const std::string& path, int width, int height, bool opaque, float x,
+                                           float y, float scale) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        fillPattern(surface, {0, 0, width, height}, opaque);
+        savePicture(surface, dir / path);
+        SDL_FreeSurface(surface);
+        auto image = engine::newImage(engine::sceneLayer(), path, static_cast<float>(width) * scale,
+                                      static_cast<float>(height) * scale);
+        image->x = x, image->y = y;
+        return image;
+    }
+};
+
+// The window's surface holds 0x00RRGGBB, not the headless output's 0xAARRGGBB: the
+// engine blends into it only what the renderer's own blit can blend (a see-through
+// picture drawn at exactly twice its size, stretched in bands, or a large one
+// unscaled), and leaves faded pictures to the renderer. Either way the window shows
+// what the renderer draws into a picture of its own, pixel for pixel.
+TEST_F(WindowDrawingTest, WhatTheEngineBlendsIntoTheWindowsSurfaceIsWhatTheRendererDraws) {
+    pattern("img/ground.png", 720, 1280, true, 360, 640, 1);
+    auto twice = pattern("img/paper.png", 150, 120, false, 300, 400, 2); // 300 x 240 in the window
+    auto large = pattern("img/panel.png", 500, 400, false, 360, 900, 1);
+    struct Case {
+        const char* what;
+        float alpha;
+        long blendedHere;
+    };
+    const Case cases[] = {
+        {"unfaded: both blended by the engine", 1, 2},
+        {"faded: both left to the renderer", 0.5f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        twice->alpha = large->alpha = c.alpha;
+        const long before = engine::frameCounts().blendedHere;
+        engine::drawFrame();
+        EXPECT_EQ(engine::frameCounts().blendedHere - before, c.blendedHere);
+        const engine::Pixels shown = engine::presentedPixels();
+        const testing_support::ScreenPixels shot = testing_support::takeScreenshot(dir / "shot.png");
+        ASSERT_EQ(shown.width, shot.width);
+        ASSERT_EQ(shown.height, shot.height);
+        long differing = 0;
+        for (std::size_t i = 0; i < shown.argb.size(); ++i) differing += (shown.argb[i] ^ shot.argb[i]) & 0xFFFFFFu;
+        EXPECT_EQ(differing, 0) << "colours that differ from the renderer's own drawing";
+    }
 }
 
 } // namespace
