@@ -179,6 +179,19 @@ constexpr Stretch kShell[] = {
 constexpr int kNodeOneTaps = 39;
 constexpr double kLineSettlesMs = 900; // a line's fade and the script's steps after a tap
 
+// The screen as it stands drawn whole, 15 times: the median draw, which a scene
+// change's worst frame is weighed against.
+double stillRedraw() {
+    std::vector<double> draws;
+    for (int i = 0; i < 15; ++i) {
+        const auto start = Clock::now();
+        engine::drawFrame();
+        draws.push_back(msSince(start));
+    }
+    std::sort(draws.begin(), draws.end());
+    return draws[draws.size() / 2];
+}
+
 // ---- Modes -------------------------------------------------------------------------------
 
 int first(bool all) {
@@ -209,28 +222,32 @@ int nodeSix(float scale) {
     frames.push_back(tapFrame(kPlayX, kPlayY));
     for (double t = 0; t < kToLineMs; t += engine::kFrameMs) frames.push_back(frame());
     const long waited = engine::frameCounts().waited - waitedBefore;
-    std::vector<double> repeated;
-    for (int i = 0; i < 30; ++i) {
-        const auto start = Clock::now();
-        engine::drawFrame();
-        repeated.push_back(msSince(start));
-    }
-    std::sort(repeated.begin(), repeated.end());
     std::printf("worst_frame_ms %.2f\nrepeat_frame_ms %.2f\nwaited %ld\nscene %s\n",
-                *std::max_element(frames.begin(), frames.end()), repeated[repeated.size() / 2], waited,
+                *std::max_element(frames.begin(), frames.end()), stillRedraw(), waited,
                 engine::currentSceneName().c_str());
     return 0;
 }
 
+// The title's paper slides and turns in over the intro's last two seconds.
+constexpr double kTitleTurnsFromMs = 15000;
+
 // The shell's screens as the window loop shows them, every frame drawn from launch
-// on: the worst frame of each stretch, and what the frames had to wait for.
+// on: the worst frame of each stretch (and of the title's paper turning in, the
+// intro's end), the still screen's whole redraw after it, and what the frames had
+// to wait for.
 int shell(float scale) {
     Game game(1, true, scale);
     const long waitedBefore = engine::frameCounts().waited;
     for (const Stretch& stretch : kShell) {
-        double worst = tapFrame(stretch.tapX, stretch.tapY);
-        for (double t = 0; t < stretch.ms; t += engine::kFrameMs) worst = std::max(worst, frame());
+        double worst = tapFrame(stretch.tapX, stretch.tapY), turning = 0;
+        for (double t = 0; t < stretch.ms; t += engine::kFrameMs) {
+            const double ms = frame();
+            worst = std::max(worst, ms);
+            if (stretch.tapX < 0 && t >= kTitleTurnsFromMs) turning = std::max(turning, ms);
+        }
         std::printf("shell_%s_worst_ms %.2f\n", stretch.name, worst);
+        if (stretch.tapX < 0) std::printf("shell_title_worst_ms %.2f\n", turning);
+        std::printf("shell_%s_still_ms %.2f\n", stretch.name, stillRedraw());
     }
     std::printf("shell_waited %ld\nscene %s\n", engine::frameCounts().waited - waitedBefore,
                 engine::currentSceneName().c_str());
@@ -439,12 +456,33 @@ int report(int rounds) {
     row("node 6 first seen, pictures and texts a frame waited for, scale 2", scaleTwo["waited"], "");
     for (const char* scale : {"1", "2"}) {
         Samples& shell = scale[0] == '1' ? shellOne : shellTwo;
-        for (const char* stretch : {"intro", "menu", "options", "back"}) {
+        for (const char* stretch : {"intro", "title", "menu", "options", "back"}) {
             const std::string what = std::string("shell, worst frame of the ") + stretch + ", display scale " + scale;
             row(what.c_str(), shell[std::string("shell_") + stretch + "_worst_ms"], "ms");
         }
         row((std::string("shell, pictures and texts a frame waited for, scale ") + scale).c_str(), shell["shell_waited"],
             "");
+    }
+    // Each scene change's worst frame against the whole redraw of the still scene it
+    // changes to, run by run: the figure that moves least with the host's load.
+    const auto ratios = [](const std::vector<double>& worst, const std::vector<double>& still) {
+        std::vector<double> each;
+        for (std::size_t i = 0; i < worst.size() && i < still.size(); ++i)
+            if (still[i] > 0) each.push_back(worst[i] / still[i]);
+        return each;
+    };
+    for (const char* scale : {"1", "2"}) {
+        Samples& shell = scale[0] == '1' ? shellOne : shellTwo;
+        Samples& node = scale[0] == '1' ? scaleOne : scaleTwo;
+        const std::string at = std::string(", scale ") + scale;
+        row(("worst frame / still redraw: node 6 first seen" + at).c_str(), ratios(node["worst_frame_ms"], node["repeat_frame_ms"]), "x");
+        row(("worst frame / still redraw: the title's paper turning in" + at).c_str(),
+            ratios(shell["shell_title_worst_ms"], shell["shell_intro_still_ms"]), "x");
+        for (const char* stretch : {"menu", "options", "back"}) {
+            const std::string name = std::string("shell_") + stretch;
+            row(("worst frame / still redraw: the change to the " + std::string(stretch) + at).c_str(),
+                ratios(shell[name + "_worst_ms"], shell[name + "_still_ms"]), "x");
+        }
     }
     row("tap to line drawn, record durable (1x headless)", taps["tap_ms"], "ms");
     row("per line over node 1 (tap, line, one frame)", taps["line_ms"], "ms");

@@ -1067,12 +1067,23 @@ bool sheetForeseen(const ImageSheet& asked) {
     return sheet && (sheet->step != Step::Unasked || sheet->askedAhead);
 }
 
+// What is left of the frame's bytes of pixels to make textures of and upload: a
+// texture made costs its bytes, as the renderer clears them all, so that the
+// pictures of a screen coming in are made over several frames rather than in one.
+std::size_t g_frameBytesLeft = 0;
+
 void fillSizedTextures() {
-    for (auto& [name, file] : g_files)
-        if (file->step == Step::Sized) fillTexture(*file);
+    for (auto& [name, file] : g_files) {
+        if (g_frameBytesLeft == 0) return;
+        if (file->step != Step::Sized) continue;
+        const auto bytes = static_cast<std::size_t>(file->width) * static_cast<std::size_t>(file->height) * 4;
+        fillTexture(*file); // the first even if it is larger than what is left
+        g_frameBytesLeft -= std::min(g_frameBytesLeft, bytes);
+    }
 }
 
 void uploadDecoded(std::size_t bytes) {
+    g_frameBytesLeft = 0; // until the sheets have had theirs
     for (Sheet* sheet : g_sheetsAhead) {
         sheet->askedAhead = false;
         if (now() - sheet->askedAt <= kAheadMs) askSheet(*sheet);
@@ -1084,14 +1095,20 @@ void uploadDecoded(std::size_t bytes) {
         if (spent >= bytes) return;
         bytes -= spent;
     }
+    g_frameBytesLeft = bytes;
     fillSizedTextures();
+    bytes = g_frameBytesLeft;
     for (auto& [name, file] : g_files) {
         while (file->step == Step::Decoded) {
             const std::size_t spent = uploadSlice(*file, bytes);
-            if (spent >= bytes) return;
+            if (spent >= bytes) {
+                g_frameBytesLeft = 0;
+                return;
+            }
             bytes -= spent;
         }
     }
+    g_frameBytesLeft = bytes;
 }
 
 bool picturesPending() {

@@ -165,6 +165,15 @@ void blendOnto(SDL_Surface& from, SDL_Rect drawn, SDL_Surface& into, SDL_Rect at
     }
 }
 
+// Which of the scratch pictures kept between frames (the stretched picture, the
+// whole sheet frame, the turned frame) the frame being drawn has used: what a drawn
+// frame did not use is let go after it (see present), as the title's turning paper
+// needs several MB of them that no other screen does.
+struct ScratchUsed {
+    bool stretched = false, whole = false, turned = false;
+};
+ScratchUsed g_scratchUsed;
+
 // The scratch picture a scaled one is stretched into, kept and grown as needed.
 SDL_Surface* g_stretched = nullptr;
 
@@ -174,6 +183,7 @@ void releaseStretched() {
 }
 
 SDL_Surface* stretchedOf(int width, int height) {
+    g_scratchUsed.stretched = true;
     if (g_stretched && g_stretched->w >= width && g_stretched->h >= height) return g_stretched;
     const int w = std::max(width, g_stretched ? g_stretched->w : 0), h = std::max(height, g_stretched ? g_stretched->h : 0);
     releaseStretched();
@@ -608,6 +618,7 @@ bool copyIntoWhole(const sdl::SheetFrame& frame, SDL_Texture* into) {
 }
 
 SDL_Texture* wholeFrame(const sdl::SheetFrame& frame) {
+    g_scratchUsed.whole = true;
     WholeFrame& whole = g_wholeFrame;
     if (whole.holds == &frame && whole.from == frame.texture) return whole.texture;
     SDL_Renderer* output = sdl::renderer();
@@ -847,6 +858,7 @@ bool drawTurnedFrame(const sdl::SheetFrame& frame, const SDL_FRect& target, floa
     SDL_Rect kept{};
     if (whole.w <= 0 || whole.h <= 0 || !keptPartIn(frame, whole, kept)) return false;
     TurnedFrame& turned = g_turned;
+    g_scratchUsed.turned = true;
     const SDL_FPoint centre{target.w / 2.0f, target.h / 2.0f};
     const bool same = turned.texture && turned.frame == &frame && turned.from == frame.texture &&
                       turned.angle == angle && turned.whole.w == whole.w && turned.whole.h == whole.h &&
@@ -1274,6 +1286,10 @@ void present() {
     }
     SDL_RenderPresent(output);
     ++g_counts.presented;
+    if (!g_scratchUsed.stretched) releaseStretched();
+    if (!g_scratchUsed.whole) releaseWholeFrame();
+    if (!g_scratchUsed.turned) releaseTurnedFrame();
+    g_scratchUsed = ScratchUsed{};
 }
 
 // Clears the region and draws into it every shown object that reaches it, back to front.

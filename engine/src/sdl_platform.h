@@ -90,9 +90,9 @@ bool pictureForeseen(const std::string& path);
 // Hands the sheets asked for ahead to the decoders, and uploads what the decoders
 // have finished, about `bytes` of pixels in all.
 void uploadDecoded(std::size_t bytes);
-// Makes the texture of every file a decoder has sized, and hands each back to be
-// decoded into it: at the end of a frame too, so that its decoding runs while the
-// frame thread waits for the next frame.
+// Makes the texture of each file a decoder has sized, while the frame's bytes last
+// (what uploadDecoded left), and hands each back to be decoded into it: at the end of
+// a frame too, so that its decoding runs while the frame thread waits for the next.
 void fillSizedTextures();
 // Some picture is with a decoder or not yet wholly uploaded.
 bool picturesPending();
