@@ -134,19 +134,23 @@ std::unordered_map<std::string, std::unique_ptr<File>> g_files; // by the full p
 
 // Every pixel's alpha: opaque when none lets anything through, empty when all do.
 // A format without alpha is opaque.
+// A row's alphas (`mask` picks them out) taken into what the rows before it left.
+void scanRowAlpha(const Uint32* row, int width, Uint32 mask, bool& opaque, bool& empty) {
+    for (int x = 0; x < width; ++x) {
+        const Uint32 alpha = row[x] & mask;
+        opaque = opaque && alpha == mask;
+        empty = empty && alpha == 0;
+    }
+}
+
 void scanAlpha(const SDL_Surface& pixels, bool& opaque, bool& empty) {
     const Uint32 mask = pixels.format->Amask;
     opaque = true, empty = false;
     if (mask == 0 || pixels.format->BytesPerPixel != 4) return;
     empty = true;
-    for (int y = 0; y < pixels.h && (opaque || empty); ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels.pixels) + y * pixels.pitch);
-        for (int x = 0; x < pixels.w; ++x) {
-            const Uint32 alpha = row[x] & mask;
-            opaque = opaque && alpha == mask;
-            empty = empty && alpha == 0;
-        }
-    }
+    for (int y = 0; y < pixels.h && (opaque || empty); ++y)
+        scanRowAlpha(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels.pixels) + y * pixels.pitch),
+                     pixels.w, mask, opaque, empty);
 }
 
 // Plain 24- and 32-bit pixels go to the texture as they were decoded, converted a
@@ -414,29 +418,29 @@ void decoded(File& file, SDL_Surface* pixels, std::string error, bool opaque, bo
     g_decoders.done.notify_all();
 }
 
+constexpr Uint32 kAlphaMask = 0xFF000000u; // of a row read as 0xAARRGGBB
+
 void decodeStraight(File& file, RowReader& reader) {
     const int width = reader.width, height = reader.height;
-    auto alphaOf = [](Uint32 pixel) { return pixel >> 24; };
+    bool opaque = true, empty = true;
     if (!file.into) { // the first read: is anything visible, and how large is it
         std::vector<Uint32> row(static_cast<std::size_t>(width));
-        while (reader.next(row.data()))
-            if (std::any_of(row.begin(), row.end(), [&](Uint32 pixel) { return alphaOf(pixel) != 0; })) {
-                {
-                    std::lock_guard<std::mutex> hold(g_decoders.lock);
-                    file.width = width, file.height = height;
-                }
-                decoded(file, nullptr, "", false, false, Step::Sized);
-                return;
-            }
-        // Clear throughout, or unreadable: never drawn either way.
-        decoded(file, nullptr, reader.error, false, reader.error.empty());
+        while (empty && reader.next(row.data())) scanRowAlpha(row.data(), width, kAlphaMask, opaque, empty);
+        if (empty) { // clear throughout, or unreadable: never drawn either way
+            decoded(file, nullptr, reader.error, false, reader.error.empty());
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> hold(g_decoders.lock);
+            file.width = width, file.height = height;
+        }
+        decoded(file, nullptr, "", false, false, Step::Sized);
         return;
     }
-    bool opaque = true;
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(file.into) + static_cast<std::ptrdiff_t>(y) * file.intoPitch);
         if (!reader.next(row)) break;
-        opaque = opaque && std::all_of(row, row + width, [&](Uint32 pixel) { return alphaOf(pixel) == 0xFF; });
+        scanRowAlpha(row, width, kAlphaMask, opaque, empty);
     }
     decoded(file, nullptr, reader.error, opaque, false);
 }
@@ -468,20 +472,22 @@ void decode(File& file) {
     SDL_Surface* pixels = nullptr;
     if (file.straight) {
         RowReader reader;
-        const bool opened = reader.open(file.name);
-        const bool small = static_cast<std::size_t>(reader.width) * static_cast<std::size_t>(reader.height) * 4 <= kSmallBytes;
-        if (opened && reader.rowByRow() && !file.into && small) {
-            pixels = readWhole(reader, error);
-        } else if (opened && reader.rowByRow() &&
-                   (!file.into || (reader.width == file.width && reader.height == file.height))) {
+        const bool opened = reader.open(file.name), rows = opened && reader.rowByRow();
+        if (file.into) { // the second read, into the texture made for the file as it was first read
+            if (rows && reader.width == file.width && reader.height == file.height)
+                decodeStraight(file, reader);
+            else
+                decoded(file, nullptr, opened ? "the file changed while it was read" : reader.error, false, false);
+            return;
+        }
+        const auto bytes = static_cast<std::size_t>(reader.width) * static_cast<std::size_t>(reader.height) * 4;
+        if (rows && bytes > kSmallBytes) {
             decodeStraight(file, reader);
             return;
         }
-        if (file.into) { // its texture is made for the file as it was first read
-            decoded(file, nullptr, opened ? "the file changed while it was read" : reader.error, false, false);
-            return;
-        }
-        if (!pixels && error.empty()) {
+        if (rows) {
+            pixels = readWhole(reader, error);
+        } else {
             pixels = reader.takeWhole();
             error = reader.error;
         }
@@ -1097,18 +1103,16 @@ void uploadDecoded(std::size_t bytes) {
     }
     g_frameBytesLeft = bytes;
     fillSizedTextures();
-    bytes = g_frameBytesLeft;
     for (auto& [name, file] : g_files) {
         while (file->step == Step::Decoded) {
-            const std::size_t spent = uploadSlice(*file, bytes);
-            if (spent >= bytes) {
+            const std::size_t spent = uploadSlice(*file, g_frameBytesLeft);
+            if (spent >= g_frameBytesLeft) {
                 g_frameBytesLeft = 0;
                 return;
             }
-            bytes -= spent;
+            g_frameBytesLeft -= spent;
         }
     }
-    g_frameBytesLeft = bytes;
 }
 
 bool picturesPending() {

@@ -11,8 +11,6 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <memory>
-#include <new>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -206,22 +204,20 @@ constexpr int kLeastBandRows = 8; // of the picture; fewer are not worth sharing
 // tall the picture is: all eight bands' scratch is 0.8 MB at display scale 1 and
 // 1.7 MB at 2, where whole bands would be the whole stretched picture (3.8 and 15 MB).
 constexpr int kStretchRows = 16;
-// A band's scratch picture over pixels of its own, left as the allocator gives them:
-// a band writes every pixel it reads, and its pages are first touched by the band
-// that draws there, side by side, not all at once on the frame thread.
-struct BandPicture {
-    std::unique_ptr<Uint8[]> pixels;
-    SDL_Surface* surface = nullptr;
-};
-BandPicture g_bands[kBands];
-
-void releaseBand(BandPicture& band) {
-    if (band.surface) SDL_FreeSurface(band.surface);
-    band = BandPicture{};
-}
+SDL_Surface* g_bands[kBands] = {};
 
 void releaseBands() {
-    for (BandPicture& band : g_bands) releaseBand(band);
+    for (SDL_Surface*& band : g_bands) {
+        if (band) SDL_FreeSurface(band);
+        band = nullptr;
+    }
+}
+
+// Another surface over the same pixels: a blit changes the surfaces it is given (their
+// blit maps), so each band blits through views of its own.
+SDL_Surface* viewOf(const SDL_Surface& surface) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(surface.pixels, surface.w, surface.h, 32, surface.pitch,
+                                              surface.format->format);
 }
 
 // Three helpers, started the first time bands are drawn and kept until the drawing
@@ -310,7 +306,7 @@ SDL_Surface* stretchRows(int index, const Uint8* pixels, int pitch, const SDL_Re
             static_cast<std::ptrdiff_t>(part.x) * 4,
         part.w, to - from, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
     SDL_Rect into{0, 0, width, 2 * (to - from)};
-    SDL_Surface* band = g_bands[index].surface;
+    SDL_Surface* band = g_bands[index];
     const bool done = picture && SDL_SoftStretchLinear(picture, nullptr, band, &into) == 0;
     if (picture) SDL_FreeSurface(picture);
     at = 2 * (first - from);
@@ -330,9 +326,7 @@ bool inStretches(int height, int index, Rows&& rows) {
 // Band `index` of the picture's `part`, stretched and blended onto its rows of `drawn`.
 bool drawBand(int index, const Uint8* pixels, int pitch, const SDL_Rect& part, const SDL_Rect& landing,
               const SDL_Rect& drawn, SDL_Surface& output, Uint8 fade) {
-    // The output seen through a surface of the band's own, which a blit may change.
-    SDL_Surface* onto = SDL_CreateRGBSurfaceWithFormatFrom(output.pixels, output.w, output.h, 32, output.pitch,
-                                                           output.format->format);
+    SDL_Surface* onto = viewOf(output);
     const bool done = onto && inStretches(part.h, index, [&](int first, int end) {
         const int top = std::max(drawn.y, landing.y + 2 * first);
         const int bottom = std::min(drawn.y + drawn.h, landing.y + 2 * end);
@@ -354,18 +348,12 @@ bool drawBand(int index, const Uint8* pixels, int pitch, const SDL_Rect& part, c
 // larger or smaller each, find them made.
 bool bandsFor(const SDL_Rect& landing, SDL_Point room) {
     const int width = std::max(landing.w, room.x), rows = 2 * (kStretchRows + 2); // the most a stretch makes
-    for (BandPicture& band : g_bands) {
-        const SDL_Surface* had = band.surface;
-        if (had && had->w >= width && had->h >= rows) continue;
-        const int w = std::max(width, had ? had->w : 0), h = std::max(rows, had ? had->h : 0);
-        releaseBand(band);
-        band.pixels.reset(new (std::nothrow) Uint8[static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4]);
-        if (band.pixels)
-            band.surface = SDL_CreateRGBSurfaceWithFormatFrom(band.pixels.get(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
-        if (!band.surface) {
-            releaseBand(band);
-            return false;
-        }
+    for (SDL_Surface*& band : g_bands) {
+        if (band && band->w >= width && band->h >= rows) continue;
+        const int w = std::max(width, band ? band->w : 0), h = std::max(rows, band ? band->h : 0);
+        if (band) SDL_FreeSurface(band);
+        band = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!band) return false;
     }
     return true;
 }
@@ -393,11 +381,8 @@ bool blendInBands(const SDL_Surface& picture, SDL_Point from, const SDL_Rect& dr
     bool done[kBands] = {};
     sideBySide(drawn.h, [&](int index) {
         const auto [first, end] = bandRows(drawn.h, index);
-        SDL_Surface* own = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels, picture.w, picture.h, 32, picture.pitch,
-                                                              SDL_PIXELFORMAT_ARGB8888);
-        SDL_Surface* onto = own ? SDL_CreateRGBSurfaceWithFormatFrom(output.pixels, output.w, output.h, 32,
-                                                                     output.pitch, output.format->format)
-                                : nullptr;
+        SDL_Surface* own = viewOf(picture);
+        SDL_Surface* onto = own ? viewOf(output) : nullptr;
         if (onto)
             blendOnto(*own, {from.x, from.y + first, drawn.w, end - first}, *onto,
                       {drawn.x, drawn.y + first, drawn.w, end - first}, fade);
