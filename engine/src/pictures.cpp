@@ -102,6 +102,7 @@ struct File {
     std::string error;             // why it would not load
     bool opaque = false, empty = false;
     int width = 0, height = 0;     // of a file decoded straight into its texture, from Sized on
+    sdl::WarmBlock block;          // its texture's pixels, made ready by the decoder (software renderer)
     // Set by the frame thread before it hands the file to a decoder.
     bool straight = false;         // decoded straight into its texture where it can be
     void* into = nullptr;          // that texture's pixels, locked until the decoder is through
@@ -408,9 +409,11 @@ bool RowReader::next(Uint32* argb) {
 // whole by SDL_image and uploaded in slices.
 
 // Tells the frame thread what a decoder made of the file.
-void decoded(File& file, SDL_Surface* pixels, std::string error, bool opaque, bool empty, Step step = Step::Decoded) {
+void decoded(File& file, SDL_Surface* pixels, std::string error, bool opaque, bool empty, Step step = Step::Decoded,
+             sdl::WarmBlock block = {}) {
     std::lock_guard<std::mutex> hold(g_decoders.lock);
     file.pixels = pixels;
+    file.block = block;
     file.error = std::move(error);
     file.opaque = opaque;
     file.empty = empty;
@@ -434,7 +437,7 @@ void decodeStraight(File& file, RowReader& reader) {
             std::lock_guard<std::mutex> hold(g_decoders.lock);
             file.width = width, file.height = height;
         }
-        decoded(file, nullptr, "", false, false, Step::Sized);
+        decoded(file, nullptr, "", false, false, Step::Sized, sdl::warmBlock(width, height));
         return;
     }
     for (int y = 0; y < height; ++y) {
@@ -498,7 +501,8 @@ void decode(File& file) {
     if (pixels) scanAlpha(*pixels, opaque, empty);
     // A picture without one visible pixel is never drawn: its pixels can go now.
     if (pixels && empty) SDL_FreeSurface(pixels), pixels = nullptr;
-    decoded(file, pixels, std::move(error), opaque, empty);
+    decoded(file, pixels, std::move(error), opaque, empty, Step::Decoded,
+            pixels && file.straight ? sdl::warmBlock(pixels->w, pixels->h) : sdl::WarmBlock{});
 }
 
 void decodeSheet(Sheet& sheet);
@@ -561,8 +565,7 @@ void ask(File& file) {
 // The texture a sized file is decoded straight into, made and locked; false, with
 // the reason, when it cannot be (the file then draws nothing).
 bool makeTexture(File& file) {
-    file.shown.texture = SDL_CreateTexture(sdl::renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                           file.width, file.height);
+    file.shown.texture = sdl::makeTextureIn(file.block, SDL_TEXTUREACCESS_STREAMING, file.width, file.height);
     if (file.shown.texture && SDL_LockTexture(file.shown.texture, nullptr, &file.into, &file.intoPitch) == 0) {
         file.shown.width = file.width, file.shown.height = file.height;
         return true;
@@ -633,9 +636,9 @@ std::size_t uploadSlice(File& file, std::size_t bytes) {
     SDL_Surface& pixels = *file.pixels;
     if (!file.shown.texture) {
         // Streaming on the software renderer, so that a faded picture can be read back.
-        file.shown.texture = SDL_CreateTexture(
-            sdl::renderer(), SDL_PIXELFORMAT_ARGB8888,
-            sdl::softwareRenderer() ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, pixels.w, pixels.h);
+        file.shown.texture = sdl::makeTextureIn(
+            file.block, sdl::softwareRenderer() ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, pixels.w,
+            pixels.h);
         if (!file.shown.texture) {
             file.error = SDL_GetError();
             finish(file);
@@ -672,6 +675,7 @@ void uploadAll(File& file) {
 // once it may be seen again.
 void letGo(File& file) {
     if (file.pixels) SDL_FreeSurface(file.pixels);
+    sdl::dropBlock(file.block);
     if (file.into) SDL_UnlockTexture(file.shown.texture);
     if (file.shown.texture) SDL_DestroyTexture(file.shown.texture);
     file.pixels = nullptr;
@@ -704,6 +708,7 @@ constexpr int kClearMargin = 2;
 
 struct Frame {
     SDL_Surface* pixels = nullptr; // as decoded and cut, until uploaded
+    sdl::WarmBlock block;          // its texture's pixels, made ready with the cut (software renderer)
     sdl::SheetFrame shown;
 };
 
@@ -711,6 +716,7 @@ struct Sheet {
     std::string name; // the file's full path
     int frameWidth = 0, frameHeight = 0, frameCount = 0; // in the file's pixels
     std::atomic<Step> step = Step::Unasked;
+    bool warm = false; // set before the decoder has it: its frames' textures made ready as they are cut
     // The decoder writes the frames before `decodedFrames` and `error` under the
     // decoders' lock; the frame thread takes them from there.
     int decodedFrames = 0;
@@ -765,7 +771,7 @@ struct Cutting {
 
 // The frame as cut from its rows: what is not clear and the margin around it. The
 // rows are let go as the frame is cut.
-Frame cutFrame(Cutting& cut, int width, int height) {
+Frame cutFrame(Cutting& cut, int width, int height, bool warm) {
     Frame frame;
     frame.shown.width = width, frame.shown.height = height;
     frame.shown.opaque = cut.opaque && cut.firstRow == 0 && width > 0 && height > 0;
@@ -776,6 +782,7 @@ Frame cutFrame(Cutting& cut, int width, int height) {
         frame.shown.place = {left, top, right - left + 1, bottom - top + 1};
         frame.pixels = SDL_CreateRGBSurfaceWithFormat(0, frame.shown.place.w, frame.shown.place.h, 32,
                                                       SDL_PIXELFORMAT_ARGB8888);
+        if (frame.pixels && warm) frame.block = sdl::warmBlock(frame.shown.place.w, frame.shown.place.h);
         if (frame.pixels) {
             for (int y = cut.firstRow; y <= cut.lastRow; ++y) {
                 const Uint32* from = cut.rows.data() + static_cast<std::size_t>(y - cut.firstRow) * width + left;
@@ -831,7 +838,7 @@ void decodeSheet(Sheet& sheet) {
             }
         if (!reader.error.empty()) break;
         for (int column = 0; column < count; ++column)
-            done.push_back(cutFrame(cutting[static_cast<std::size_t>(column)], cellOf(column).second, rows));
+            done.push_back(cutFrame(cutting[static_cast<std::size_t>(column)], cellOf(column).second, rows, sheet.warm));
         if (!publishFrames(sheet, done, first + count, "")) return;
     }
     if (!reader.error.empty()) publishFrames(sheet, done, sheet.frameCount, reader.error);
@@ -844,6 +851,7 @@ void markDecoding(const Job& job) {
 
 void askSheet(Sheet& sheet) {
     if (sheet.step != Step::Unasked) return;
+    sheet.warm = sdl::softwareRenderer();
     sheet.step = Step::Queued;
     queue({nullptr, &sheet});
 }
@@ -864,10 +872,10 @@ std::size_t uploadFrames(Sheet& sheet, int frame, std::size_t bytes) {
             // Streaming on the software renderer, so that a turned frame can be read back
             // (there the texture is its pixels alone); static elsewhere, where a streaming
             // texture keeps a copy of its pixels besides.
-            next.shown.texture = SDL_CreateTexture(sdl::renderer(), SDL_PIXELFORMAT_ARGB8888,
-                                                   sdl::softwareRenderer() ? SDL_TEXTUREACCESS_STREAMING
-                                                                      : SDL_TEXTUREACCESS_STATIC,
-                                                   pixels.w, pixels.h);
+            next.shown.texture = sdl::makeTextureIn(next.block,
+                                                    sdl::softwareRenderer() ? SDL_TEXTUREACCESS_STREAMING
+                                                                            : SDL_TEXTUREACCESS_STATIC,
+                                                    pixels.w, pixels.h);
             if (next.shown.texture) SDL_UpdateTexture(next.shown.texture, nullptr, pixels.pixels, pixels.pitch);
             spent += static_cast<std::size_t>(pixels.w) * static_cast<std::size_t>(pixels.h) * 4;
             sdl::counts().sheetPixels += static_cast<long>(pixels.w) * pixels.h;
@@ -896,6 +904,7 @@ void awaitFrame(Sheet& sheet, int frame) {
 void freeSheet(Sheet& sheet) {
     for (Frame& frame : sheet.frames) {
         if (frame.pixels) SDL_FreeSurface(frame.pixels);
+        sdl::dropBlock(frame.block);
         if (frame.shown.texture) SDL_DestroyTexture(frame.shown.texture);
         frame = Frame{};
     }

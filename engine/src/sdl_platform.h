@@ -33,6 +33,21 @@ PixelSize designPixels();
 // anew when the output's size has changed.
 Letterbox outputLetterbox();
 
+// memory.cpp: SDL's memory, and the pixels of a texture made ready ahead.
+void startMemory(); // once, before SDL allocates anything
+// The pixels of a width x height texture, mapped and touched, on any thread: so that
+// the frame thread that makes the texture from them pays no page faults. Empty for a
+// small texture, or when the memory is not there.
+struct WarmBlock {
+    void* at = nullptr;
+    std::size_t bytes = 0;
+};
+WarmBlock warmBlock(int width, int height);
+void dropBlock(WarmBlock& block); // a block no texture took
+// An ARGB8888 texture of the renderer, its pixels the block's where the renderer keeps
+// them in memory of ours (the software renderer); the block is spent either way.
+SDL_Texture* makeTextureIn(WarmBlock& block, int access, int width, int height);
+
 // pictures.cpp: picture files, decoded off the frame thread and uploaded in slices.
 struct PictureTexture {
     SDL_Texture* texture = nullptr; // null: nothing to draw (missing, bad, or without a visible pixel)

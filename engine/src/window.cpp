@@ -2,7 +2,6 @@
 // for tests, the letterbox and the display scale, taps from the mouse or a finger,
 // the content configuration the game gave, and the real-time loop at its frame rate.
 #include <SDL_image.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,22 +15,6 @@
 namespace engine {
 
 namespace {
-
-// Memory the pictures free goes back to the system. One arena for every thread, so
-// that what a decoder frees is not kept for that thread alone, and whatever lies
-// free at the top of it beyond 128 KiB is handed back as it is freed. A picture's
-// pixels, larger than that, are mapped on their own and unmapped when freed.
-// Asked for once, before any thread of ours or SDL's starts.
-void handFreedMemoryBack() {
-#ifdef __GLIBC__
-    static const bool asked = [] {
-        mallopt(M_ARENA_MAX, 1);
-        mallopt(M_TRIM_THRESHOLD, 128 << 10);
-        return true;
-    }();
-    (void)asked;
-#endif
-}
 
 struct Platform {
     bool started = false;
@@ -195,7 +178,7 @@ bool handleEvent(const SDL_Event& event, bool& redraw) {
 
 bool startPlatform(const PlatformOptions& options) {
     if (g_platform.started) return true;
-    handFreedMemoryBack();
+    sdl::startMemory();
     g_platform.assetsDir = options.assetsDir;
     // Before the output is made: the offscreen output has the design size.
     g_platform.content = usableContent(options.content);

@@ -50,19 +50,26 @@ struct OpenEye : engine::Scene {
         engine::after(4500, weak_from_this(), [this] { onTimer(); });
     }
 
-    void onTimer() { Tween(2500).toY(250).toSize(369, 165).on(title); }
+    // The stamp's only way on is the menu, where the full sheet unfolds: its frames
+    // are decoded while the title rises, so that the unfold finds them ready and the
+    // paper's turning in and the stamp's coming, the busiest frames of the screen,
+    // are not drawn beside the decoding.
+    void onTimer() {
+        Tween(2500).toY(250).toSize(369, 165).on(title);
+        backdrop().askForFullSheet();
+    }
 
+    // The stamp, hidden until it appears, is decoded as the paper starts in, so that
+    // its first frames do not wait for it.
     void paperStep() {
         backdrop().openPaper();
+        engine::prefetch(*stamp);
         engine::after(1250, weak_from_this(), [this] { stampAppears(); });
     }
 
-    // The stamp's only way on is the menu, where the full sheet unfolds: its frames
-    // are decoded while the player looks at the stamp, so the unfold finds them ready.
     void stampAppears() {
         Tween(150).toAlpha(1).on(stamp);
         Tween(500).toSize(161, 181).on(stamp);
-        backdrop().askForFullSheet();
     }
 
     // ---- Handlers -------------------------------------------------------------

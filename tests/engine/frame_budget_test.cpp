@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <functional>
 
@@ -376,6 +377,66 @@ TEST_F(FrameBudgetTest, APictureHoldsThePixelsSdlImageDecodesFromItsFile) {
             EXPECT_EQ(told, c.drawn ? 0 : 1) << testing::PrintToString(console);
             SDL_FreeSurface(expected);
         }
+    }
+}
+
+// ---- Textures made without faulting the frame thread -------------------------------------
+
+// The minor page faults of the calling thread so far.
+long threadFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// A large picture's texture, and a large sheet frame's, are made on the frame thread
+// in pixels a decoder has already touched: making them costs the frame thread no
+// page faults, where fresh pages would cost one per 4 KiB (300 for either here).
+TEST_F(FrameBudgetTest, ALargeTextureIsMadeInPixelsTheDecoderHasTouched) {
+    constexpr int kWidth = 640, kHeight = 480;
+    constexpr long kPages = kWidth * kHeight * 4 / 4096;
+    writePattern(dir / "img/panel.png", kWidth, kHeight);
+    writePattern(dir / "img/sheet.png", kWidth, kHeight * 2);
+    struct Case {
+        const char* what;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"a picture",
+         [] {
+             auto image = engine::newImage(engine::sceneLayer(), "img/panel.png", kWidth, kHeight);
+             image->x = kWidth / 2.0f, image->y = kHeight / 2.0f;
+         }},
+        {"a sheet frame",
+         [] {
+             auto sheet = engine::newImageSheet("img/sheet.png", kWidth, kHeight, 2);
+             auto shown = engine::newSprite(engine::sceneLayer(), sheet, {});
+             shown->x = kWidth / 2.0f, shown->y = kHeight / 2.0f;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::resetStage(); // each case its own file: nothing of it decoded or made yet
+        engine::drawFrame();  // the empty stage: the output's own pages
+        c.show();
+        long faults = 0;
+        // The frames' preparation, as the window loop runs it, until the picture is
+        // there (a frame drawn before would wait for it and decode it itself); the
+        // decoders work in real time meanwhile. Then the frame that shows it.
+        for (int frame = 0; frame < 400 && (frame == 0 || engine::preparing()); ++frame) {
+            if (frame > 0) SDL_Delay(5);
+            const long before = threadFaults();
+            engine::prepareFrame();
+            faults += threadFaults() - before;
+        }
+        ASSERT_FALSE(engine::preparing());
+        const long before = threadFaults();
+        engine::drawFrameIfChanged();
+        faults += threadFaults() - before;
+        EXPECT_LT(faults, kPages / 4) << "of " << kPages << " pages";
+        const engine::Pixels shown = engine::presentedPixels();
+        EXPECT_NE(shown.argb[static_cast<std::size_t>(kHeight / 2 * shown.width + kWidth / 2)], 0xFF000000u)
+            << "drawn";
     }
 }
 

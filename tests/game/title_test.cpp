@@ -82,17 +82,26 @@ TEST(TitleScreen, TheStampAppearsAt7250AndTakesNoTapBefore) {
 }
 
 // The stamp leads only to the menu, where the full sheet unfolds: the sheet is
-// asked for as the stamp appears, with no tap needed.
-TEST(TitleScreen, AsksForTheFullSheetAsTheStampAppears) {
+// asked for as the title starts to rise, 4.5 s in, well before the paper turns in
+// and the stamp appears; the stamp itself as the paper starts in, 1.25 s before it
+// shows. Neither needs a tap.
+TEST(TitleScreen, AsksForTheFullSheetAsTheTitleRisesAndForTheStampAsThePaperStartsIn) {
     GameHarness game;
     game.restartPlatform(); // no sheet decoded by an earlier test
     game.reachTitle();
     engine::Sprite paper;
     paper.sheet = engine::newImageSheet(kFullSheet, 360, 540, 25);
-    game.wait(7249);
-    EXPECT_FALSE(engine::isForeseen(paper)) << "before the stamp appears";
+    auto stamp = game.picture(kStamp);
+    ASSERT_NE(stamp, nullptr);
+    game.wait(4499);
+    EXPECT_FALSE(engine::isForeseen(paper)) << "before the title rises";
     game.wait(1);
-    EXPECT_TRUE(engine::isForeseen(paper)) << "as it appears";
+    EXPECT_TRUE(engine::isForeseen(paper)) << "as it rises";
+    game.wait(1499);
+    EXPECT_FALSE(engine::isForeseen(*stamp)) << "before the paper starts in";
+    game.wait(1);
+    EXPECT_TRUE(engine::isForeseen(*stamp)) << "as the paper starts in";
+    EXPECT_FLOAT_EQ(stamp->alpha, 0) << "still hidden";
     EXPECT_EQ(game.scene(), "scenes.openEye");
 }
 
