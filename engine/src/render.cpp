@@ -706,8 +706,34 @@ void releaseTurnedFrame() {
 // be read back. Exactly twice its size, it is stretched in bands side by side, whose
 // scratch pictures need be no larger than it: a paper turns as one frame, and the
 // first frame it turns in need not make them for the whole output.
+// The kept part of the frame turned last, stretched to the size it was turned at: a
+// paper turning in keeps its frame and its size while its angle changes, so that a
+// frame of the turning stretches nothing. Let go with the turned frame.
+struct KeptStretch {
+    SDL_Surface* pixels = nullptr; // grown as needed
+    const sdl::SheetFrame* frame = nullptr;
+    SDL_Texture* from = nullptr;
+    int width = 0, height = 0;
+};
+KeptStretch g_keptStretch;
+
+void releaseKeptStretch() {
+    if (g_keptStretch.pixels) SDL_FreeSurface(g_keptStretch.pixels);
+    g_keptStretch = KeptStretch{};
+}
+
 SDL_Surface* scaledKeptPart(const sdl::SheetFrame& frame, int width, int height) {
-    SDL_Surface* scaled = stretchedOf(width, height);
+    KeptStretch& last = g_keptStretch;
+    if (last.pixels && last.frame == &frame && last.from == frame.texture && last.width == width &&
+        last.height == height)
+        return last.pixels;
+    last.frame = nullptr;
+    if (!last.pixels || last.pixels->w < width || last.pixels->h < height) {
+        const int w = std::max(width, last.pixels ? last.pixels->w : 0), h = std::max(height, last.pixels ? last.pixels->h : 0);
+        releaseKeptStretch();
+        last.pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    }
+    SDL_Surface* scaled = last.pixels;
     void* pixels = nullptr;
     int pitch = 0;
     if (!scaled || SDL_LockTexture(frame.texture, nullptr, &pixels, &pitch) != 0) return nullptr;
@@ -742,7 +768,9 @@ SDL_Surface* scaledKeptPart(const sdl::SheetFrame& frame, int width, int height)
         if (picture) SDL_FreeSurface(picture);
     }
     SDL_UnlockTexture(frame.texture);
-    return done ? scaled : nullptr;
+    if (!done) return nullptr;
+    last.frame = &frame, last.from = frame.texture, last.width = width, last.height = height;
+    return scaled;
 }
 
 // One turned pixel sampled from the four pixels `c00` `c01` (a row) over `c10` `c11`,
@@ -1273,7 +1301,7 @@ void present() {
     ++g_counts.presented;
     if (!g_scratchUsed.stretched) releaseStretched();
     if (!g_scratchUsed.whole) releaseWholeFrame();
-    if (!g_scratchUsed.turned) releaseTurnedFrame();
+    if (!g_scratchUsed.turned) releaseTurnedFrame(), releaseKeptStretch();
     g_scratchUsed = ScratchUsed{};
 }
 
@@ -1431,6 +1459,7 @@ void stopDrawing() {
     releaseBands();
     releaseWholeFrame();
     releaseTurnedFrame();
+    releaseKeptStretch();
     stopPictures();
     if (g_screenshotTarget) SDL_DestroyTexture(g_screenshotTarget);
     g_screenshotTarget = nullptr;

@@ -282,6 +282,7 @@ void expectTurnedAsTheWholeFrame(const fs::path& dir) {
         {"twice as large, turned far in", 360, 640, 480, 400, 70, 1, true},
         {"twice as large, turning back", 360.5f, 640.25f, 480, 400, -15, 1, true},
         {"twice as large, turning on", 360, 640, 480, 400, 10, 1, true},
+        {"as it is, turning on", 360, 640, 240, 200, 10, 1, false},
         {"twice as large, a few degrees short of rest", 360, 640, 480, 400, 1.7f, 1, true},
         {"twice as large, a third of the way", 361.75f, 639, 480, 400, 33.3f, 1, true},
         {"twice as large, upside down and more", 360, 640, 480, 400, -100.5f, 1, true},
@@ -291,33 +292,43 @@ void expectTurnedAsTheWholeFrame(const fs::path& dir) {
         {"one and a half times, turned", 360, 640, 360, 300, 20, 1, false},
         {"as it is, turned", 360, 640, 240, 200, 55.8f, 1, false},
     };
+    const Case* before = nullptr;
     for (const Case& c : cases) {
-        const auto shoot = [&c](const std::function<std::shared_ptr<engine::DisplayObject>()>& make) {
+        // The sheet's paper comes from where the case before left it, a frame earlier,
+        // as a turning paper does: what was worked out for that frame must not show.
+        const auto shoot = [&c](const std::function<std::shared_ptr<engine::DisplayObject>()>& make,
+                                const Case* earlier) {
             engine::resetStage();
             auto back = engine::newImage(engine::sceneLayer(), "img/ground.png", 720, 1280);
             back->x = 360, back->y = 640;
             std::shared_ptr<engine::DisplayObject> shown = make();
-            shown->x = c.x, shown->y = c.y, shown->width = c.width, shown->height = c.height;
-            shown->rotation = c.rotation, shown->alpha = c.alpha;
-            engine::drawFrame();
+            for (const Case* at : {earlier, &c}) {
+                if (!at) continue;
+                shown->x = at->x, shown->y = at->y, shown->width = at->width, shown->height = at->height;
+                shown->rotation = at->rotation, shown->alpha = at->alpha;
+                engine::drawFrame();
+            }
             return engine::presentedPixels();
         };
         const long here = engine::frameCounts().blendedHere;
-        const engine::Pixels fromSheet = shoot([&paper] {
-            auto shown = engine::newSprite(engine::sceneLayer(), paper, {});
-            shown->frame = 2;
-            return shown;
-        });
-        const long blendedHere = engine::frameCounts().blendedHere - here;
+        const engine::Pixels fromSheet = shoot(
+            [&paper] {
+                auto shown = engine::newSprite(engine::sceneLayer(), paper, {});
+                shown->frame = 2;
+                return shown;
+            },
+            before);
+        const long blendedHere = engine::frameCounts().blendedHere - here - (before ? 1 : 0);
         const engine::Pixels whole =
-            shoot([] { return engine::newImage(engine::sceneLayer(), "img/turningFrame.png", 1, 1); });
+            shoot([] { return engine::newImage(engine::sceneLayer(), "img/turningFrame.png", 1, 1); }, nullptr);
         ASSERT_EQ(fromSheet.argb.size(), whole.argb.size()) << c.what;
         long differing = 0;
         for (std::size_t i = 0; i < whole.argb.size(); ++i) differing += fromSheet.argb[i] != whole.argb[i];
         EXPECT_EQ(differing, 0) << c.what;
-        if (c.large) {
+        if (c.large && before && before->large) {
             EXPECT_EQ(blendedHere, 1) << c.what << ": the turned part is blended onto the output here";
         }
+        before = &c;
     }
 }
 
