@@ -201,18 +201,31 @@ void startMemory() {
     (void)asked;
 }
 
-WarmBlock warmBlock(int width, int height) {
+WarmBlock mapBlock(int width, int height) {
     const std::size_t pixels = static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)) * 4;
     if (pixels < kWarmFromBytes) return {};
     const std::size_t bytes = (pixels + kAlignmentRoom + kPage - 1) / kPage * kPage;
     void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (at == MAP_FAILED) return {}; // the texture is made from fresh memory, as it would be anyway
-    // Touched a page at a time rather than mapped populated: populating holds the
-    // process's map lock for the whole block, and every other thread's mapping (a
-    // large allocation anywhere, the frame thread's too) waits behind it.
-    auto* page = static_cast<volatile unsigned char*>(at);
-    for (std::size_t offset = 0; offset < bytes; offset += kPage) page[offset] = 0;
     return {at, bytes};
+}
+
+// Touched a page at a time rather than mapped populated: populating holds the
+// process's map lock for the whole block, and every other thread's mapping (a
+// large allocation anywhere, the frame thread's too) waits behind it.
+void touchPages(const WarmBlock& block, int part, int parts) {
+    const std::size_t pages = block.bytes / kPage;
+    auto* page = static_cast<volatile unsigned char*>(block.at);
+    for (std::size_t at = pages * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts),
+                     end = pages * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
+         at < end; ++at)
+        page[at * kPage] = 0;
+}
+
+WarmBlock warmBlock(int width, int height) {
+    WarmBlock block = mapBlock(width, height);
+    if (block.at) touchPages(block, 0, 1);
+    return block;
 }
 
 void dropBlock(WarmBlock& block) {
@@ -226,6 +239,14 @@ SDL_Texture* makeTextureIn(WarmBlock& block, int access, int width, int height) 
     t_offered = nullptr;
     dropBlock(block); // not taken (on a renderer that keeps no pixels of ours, or on failure)
     return texture;
+}
+
+SDL_Surface* makeSurfaceIn(WarmBlock& block, int width, int height) {
+    t_offered = &block;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    t_offered = nullptr;
+    dropBlock(block); // not taken: on failure
+    return surface;
 }
 
 } // namespace engine::sdl

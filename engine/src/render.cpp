@@ -172,6 +172,9 @@ struct ScratchUsed {
 };
 ScratchUsed g_scratchUsed;
 
+SDL_Surface* newScratch(int width, int height);
+SDL_Texture* newScratchTexture(int access, int width, int height);
+
 // The scratch picture a scaled one is stretched into, kept and grown as needed.
 SDL_Surface* g_stretched = nullptr;
 
@@ -185,7 +188,7 @@ SDL_Surface* stretchedOf(int width, int height) {
     if (g_stretched && g_stretched->w >= width && g_stretched->h >= height) return g_stretched;
     const int w = std::max(width, g_stretched ? g_stretched->w : 0), h = std::max(height, g_stretched ? g_stretched->h : 0);
     releaseStretched();
-    g_stretched = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    g_stretched = newScratch(w, h);
     return g_stretched;
 }
 
@@ -285,6 +288,28 @@ void sideBySide(int rows, const std::function<void(int)>& band) {
     helpers.job = nullptr;
 }
 
+// A scratch picture (or texture, on the software renderer) made in pages that the
+// frame thread and its helpers have touched side by side first: fresh pages would
+// cost the frame that makes a scratch picture of 2 MB a millisecond and a half of
+// page faults on this thread alone.
+sdl::WarmBlock touchedSideBySide(int width, int height) {
+    sdl::WarmBlock block = sdl::mapBlock(width, height);
+    if (block.at) sideBySide(kBands * kLeastBandRows, [&block](int index) { sdl::touchPages(block, index, kBands); });
+    return block;
+}
+
+SDL_Surface* newScratch(int width, int height) {
+    sdl::WarmBlock block = touchedSideBySide(width, height);
+    return sdl::makeSurfaceIn(block, width, height);
+}
+
+SDL_Texture* newScratchTexture(int access, int width, int height) {
+    if (!sdl::softwareRenderer())
+        return SDL_CreateTexture(sdl::renderer(), SDL_PIXELFORMAT_ARGB8888, access, width, height);
+    sdl::WarmBlock block = touchedSideBySide(width, height);
+    return sdl::makeTextureIn(block, access, width, height);
+}
+
 // The rows [first, end) of `height` that band `index` takes.
 std::pair<int, int> bandRows(int height, int index) {
     return {height * index / kBands, height * (index + 1) / kBands};
@@ -352,7 +377,7 @@ bool bandsFor(const SDL_Rect& landing, SDL_Point room) {
         if (band && band->w >= width && band->h >= rows) continue;
         const int w = std::max(width, band ? band->w : 0), h = std::max(rows, band ? band->h : 0);
         if (band) SDL_FreeSurface(band);
-        band = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        band = newScratch(w, h);
         if (!band) return false;
     }
     return true;
@@ -610,8 +635,7 @@ SDL_Texture* wholeFrame(const sdl::SheetFrame& frame) {
     if (!whole.texture || whole.width != frame.width || whole.height != frame.height) {
         releaseWholeFrame();
         // Streaming on the software renderer, put together by hand, so that it can be read back.
-        whole.texture = SDL_CreateTexture(output, SDL_PIXELFORMAT_ARGB8888,
-                                          sdl::softwareRenderer() ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET,
+        whole.texture = newScratchTexture(sdl::softwareRenderer() ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET,
                                           frame.width, frame.height);
         if (!whole.texture) return nullptr;
         whole.width = frame.width, whole.height = frame.height;
@@ -731,7 +755,7 @@ SDL_Surface* scaledKeptPart(const sdl::SheetFrame& frame, int width, int height)
     if (!last.pixels || last.pixels->w < width || last.pixels->h < height) {
         const int w = std::max(width, last.pixels ? last.pixels->w : 0), h = std::max(height, last.pixels ? last.pixels->h : 0);
         releaseKeptStretch();
-        last.pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        last.pixels = newScratch(w, h);
     }
     SDL_Surface* scaled = last.pixels;
     void* pixels = nullptr;
@@ -901,8 +925,7 @@ bool drawTurnedFrame(const sdl::SheetFrame& frame, const SDL_FRect& target, floa
             const int width = std::max({part.w, turned.capacityWidth, std::min(most, box.rect.w)});
             const int height = std::max({part.h, turned.capacityHeight, std::min(most, box.rect.h)});
             releaseTurnedFrame();
-            turned.texture = SDL_CreateTexture(sdl::renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                               width, height);
+            turned.texture = newScratchTexture(SDL_TEXTUREACCESS_STREAMING, width, height);
             if (!turned.texture) return false;
             turned.capacityWidth = width, turned.capacityHeight = height;
         }

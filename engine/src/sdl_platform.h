@@ -43,10 +43,16 @@ struct WarmBlock {
     std::size_t bytes = 0;
 };
 WarmBlock warmBlock(int width, int height);
+// The same in two steps: mapped, then touched part by part (`part` of `parts`), so
+// that the frame thread's helpers can touch a scratch picture's pages side by side.
+WarmBlock mapBlock(int width, int height);
+void touchPages(const WarmBlock& block, int part, int parts);
 void dropBlock(WarmBlock& block); // a block no texture took
 // An ARGB8888 texture of the renderer, its pixels the block's where the renderer keeps
 // them in memory of ours (the software renderer); the block is spent either way.
 SDL_Texture* makeTextureIn(WarmBlock& block, int access, int width, int height);
+// An ARGB8888 surface, its pixels the block's; the block is spent either way.
+SDL_Surface* makeSurfaceIn(WarmBlock& block, int width, int height);
 
 // pictures.cpp: picture files, decoded off the frame thread and uploaded in slices.
 struct PictureTexture {
