@@ -139,11 +139,13 @@ struct Sheet {
     SDL_Surface* pixels = nullptr;
     int width = 0, height = 0;         // pixels, one per output pixel
     float boxWidth = 0, boxHeight = 0; // design units of the box the texture hangs in
+    sdl::WarmBlock block;              // the texture's pixels, made ready by the layout thread (software renderer)
 };
 
 void freeSheet(Sheet& sheet) {
     if (sheet.pixels) SDL_FreeSurface(sheet.pixels);
     sheet.pixels = nullptr;
+    sdl::dropBlock(sheet.block);
 }
 
 int toPixels(float units, float scale) { return static_cast<int>(std::lround(units * scale)); }
@@ -202,6 +204,7 @@ struct Ahead {
     std::string words;
     TextStyle style;
     float scale = 1;
+    bool warm = false; // set before the layout thread has it: its texture's pixels made ready with the sheet
     Step step = Step::Queued;
     Sheet sheet;
     bool drawn = false;
@@ -231,6 +234,7 @@ void layOutAhead() {
         hold.unlock();
         Sheet sheet;
         const bool drawn = drawSheet(fonts, false, next->words, next->style, next->scale, sheet);
+        if (drawn && next->warm) sheet.block = sdl::warmBlock(sheet.width, sheet.height);
         hold.lock();
         next->sheet = sheet;
         next->drawn = drawn;
@@ -352,7 +356,13 @@ void build(TextPicture& picture) {
     if (!drawn) drawn = drawSheet(g_fonts.open, true, picture.words, picture.style, picture.scale, sheet);
     picture.built = true;
     if (!drawn) return;
-    picture.texture = SDL_CreateTextureFromSurface(sdl::renderer(), sheet.pixels);
+    if (sheet.block.at) {
+        // The texture SDL would make from the sheet, in the pixels the layout thread touched.
+        picture.texture = sdl::makeTextureIn(sheet.block, SDL_TEXTUREACCESS_STATIC, sheet.width, sheet.height);
+        if (picture.texture) SDL_UpdateTexture(picture.texture, nullptr, sheet.pixels->pixels, sheet.pixels->pitch);
+    } else {
+        picture.texture = SDL_CreateTextureFromSurface(sdl::renderer(), sheet.pixels);
+    }
     freeSheet(sheet);
     if (!picture.texture) return;
     SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
@@ -432,6 +442,7 @@ void layOutAhead(const Text& text, float scale, bool askedAhead) {
     picture.ahead->words = text.words;
     picture.ahead->style = text.style;
     picture.ahead->scale = scale;
+    picture.ahead->warm = sdl::softwareRenderer();
     ++sdl::counts().laidOut;
     askAhead(picture.ahead);
 }

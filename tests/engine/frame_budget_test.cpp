@@ -389,10 +389,11 @@ long threadFaults() {
     return usage.ru_minflt;
 }
 
-// A large picture's texture, and a large sheet frame's, are made on the frame thread
-// in pixels a decoder has already touched: making them costs the frame thread no
-// page faults, where fresh pages would cost one per 4 KiB (300 for either here).
-TEST_F(FrameBudgetTest, ALargeTextureIsMadeInPixelsTheDecoderHasTouched) {
+// A large picture's texture, a large sheet frame's and a long line's words' are made
+// on the frame thread in pixels a decoder or the layout thread has already touched:
+// making them costs the frame thread no page faults, where fresh pages would cost one
+// per 4 KiB (300 for each here).
+TEST_F(FrameBudgetTest, ALargeTextureIsMadeInPixelsTouchedBeforeTheFrameThreadMakesIt) {
     constexpr int kWidth = 640, kHeight = 480;
     constexpr long kPages = kWidth * kHeight * 4 / 4096;
     writePattern(dir / "img/panel.png", kWidth, kHeight);
@@ -412,6 +413,15 @@ TEST_F(FrameBudgetTest, ALargeTextureIsMadeInPixelsTheDecoderHasTouched) {
              auto sheet = engine::newImageSheet("img/sheet.png", kWidth, kHeight, 2);
              auto shown = engine::newSprite(engine::sceneLayer(), sheet, {});
              shown->x = kWidth / 2.0f, shown->y = kHeight / 2.0f;
+         }},
+        {"a line's words",
+         [] {
+             engine::TextStyle style;
+             style.size = 48, style.boxWidth = kWidth;
+             // Nine or ten rows of words, as wide as the box: at least 640 x 480 pixels.
+             std::string words;
+             for (int i = 0; i < 12; ++i) words += "The road forks here, and both ways lead home again. ";
+             engine::newText(engine::sceneLayer(), words, kWidth / 2.0f, kHeight / 2.0f + 200, style);
          }},
     };
     for (const Case& c : cases) {
@@ -435,7 +445,8 @@ TEST_F(FrameBudgetTest, ALargeTextureIsMadeInPixelsTheDecoderHasTouched) {
         faults += threadFaults() - before;
         EXPECT_LT(faults, kPages / 4) << "of " << kPages << " pages";
         const engine::Pixels shown = engine::presentedPixels();
-        EXPECT_NE(shown.argb[static_cast<std::size_t>(kHeight / 2 * shown.width + kWidth / 2)], 0xFF000000u)
+        EXPECT_GT(std::count_if(shown.argb.begin(), shown.argb.end(), [](Uint32 pixel) { return pixel != 0xFF000000u; }),
+                  kWidth * kHeight / 20)
             << "drawn";
     }
 }
