@@ -76,6 +76,12 @@ void spanTaken() {
     g_low = low, g_high = high;
 }
 
+void markTaken(const WarmBlock& block) {
+    std::lock_guard<std::mutex> hold(g_takenLock);
+    g_taken.push_back(block);
+    spanTaken();
+}
+
 // The taken block that starts at `at`, taken off the list; an empty block for memory of the C library's.
 WarmBlock untake(void* at) {
     const auto address = reinterpret_cast<std::uintptr_t>(at);
@@ -93,9 +99,7 @@ void* allocate(std::size_t bytes) {
     const AsSdls unchecked;
     WarmBlock* offered = t_offered;
     if (offered && offered->at && bytes <= offered->bytes && bytes > offered->bytes / 2) {
-        std::lock_guard<std::mutex> hold(g_takenLock);
-        g_taken.push_back(*offered);
-        spanTaken();
+        markTaken(*offered);
         return std::exchange(*offered, WarmBlock{}).at;
     }
     return std::malloc(bytes);
@@ -115,9 +119,7 @@ void* reallocate(void* at, std::size_t bytes) {
         std::memcpy(moved, block.at, std::min(bytes, block.bytes));
         dropBlock(block);
     } else { // the block stays SDL's
-        std::lock_guard<std::mutex> hold(g_takenLock);
-        g_taken.push_back(block);
-        spanTaken();
+        markTaken(block);
     }
     return moved;
 }

@@ -175,6 +175,17 @@ ScratchUsed g_scratchUsed;
 SDL_Surface* newScratch(int width, int height);
 SDL_Texture* newScratchTexture(int access, int width, int height);
 
+// `scratch` made at least `width` x `height`, kept when it already is: grown, never
+// shrunk, so that the frames of a picture a few pixels larger or smaller each find it
+// made. Null when it cannot be made.
+SDL_Surface* grownScratch(SDL_Surface*& scratch, int width, int height) {
+    if (scratch && scratch->w >= width && scratch->h >= height) return scratch;
+    const int w = std::max(width, scratch ? scratch->w : 0), h = std::max(height, scratch ? scratch->h : 0);
+    if (scratch) SDL_FreeSurface(scratch);
+    scratch = newScratch(w, h);
+    return scratch;
+}
+
 // The scratch picture a scaled one is stretched into, kept and grown as needed.
 SDL_Surface* g_stretched = nullptr;
 
@@ -185,11 +196,7 @@ void releaseStretched() {
 
 SDL_Surface* stretchedOf(int width, int height) {
     g_scratchUsed.stretched = true;
-    if (g_stretched && g_stretched->w >= width && g_stretched->h >= height) return g_stretched;
-    const int w = std::max(width, g_stretched ? g_stretched->w : 0), h = std::max(height, g_stretched ? g_stretched->h : 0);
-    releaseStretched();
-    g_stretched = newScratch(w, h);
-    return g_stretched;
+    return grownScratch(g_stretched, width, height);
 }
 
 // A picture drawn at exactly twice its size is stretched in steps of exactly half a
@@ -373,13 +380,8 @@ bool drawBand(int index, const Uint8* pixels, int pitch, const SDL_Rect& part, c
 // larger or smaller each, find them made.
 bool bandsFor(const SDL_Rect& landing, SDL_Point room) {
     const int width = std::max(landing.w, room.x), rows = 2 * (kStretchRows + 2); // the most a stretch makes
-    for (SDL_Surface*& band : g_bands) {
-        if (band && band->w >= width && band->h >= rows) continue;
-        const int w = std::max(width, band ? band->w : 0), h = std::max(rows, band ? band->h : 0);
-        if (band) SDL_FreeSurface(band);
-        band = newScratch(w, h);
-        if (!band) return false;
-    }
+    for (SDL_Surface*& band : g_bands)
+        if (!grownScratch(band, width, rows)) return false;
     return true;
 }
 
@@ -752,12 +754,7 @@ SDL_Surface* scaledKeptPart(const sdl::SheetFrame& frame, int width, int height)
         last.height == height)
         return last.pixels;
     last.frame = nullptr;
-    if (!last.pixels || last.pixels->w < width || last.pixels->h < height) {
-        const int w = std::max(width, last.pixels ? last.pixels->w : 0), h = std::max(height, last.pixels ? last.pixels->h : 0);
-        releaseKeptStretch();
-        last.pixels = newScratch(w, h);
-    }
-    SDL_Surface* scaled = last.pixels;
+    SDL_Surface* scaled = grownScratch(last.pixels, width, height);
     void* pixels = nullptr;
     int pitch = 0;
     if (!scaled || SDL_LockTexture(frame.texture, nullptr, &pixels, &pitch) != 0) return nullptr;
