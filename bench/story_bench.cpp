@@ -13,7 +13,9 @@
 //                             menu at display scale SCALE, every frame drawn: the
 //                             worst frame of each screen's coming
 //   story-bench lines         every line of node 1: tap to line drawn, per line
-//   story-bench idle SECONDS  the window loop at line 1 of node 1 (needs a display)
+//   story-bench idle SECONDS  the window loop at line 1 of node 1 (needs a display):
+//                             the CPU of the SECONDS after the line has stood 50 ms,
+//                             as the peers' idle script takes it, and of the start
 //   story-bench prints SCALE [NODE [LINE]]  the shell as for shell, then the node (1)
 //                             resumed at the line (1) until it stands: a print of
 //                             every frame presented, to tell that a change to the
@@ -36,6 +38,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -347,12 +350,32 @@ int lines() {
     return 0;
 }
 
+// The still screen's cost as the peers' idle script takes it: the CPU from the
+// moment line 1 has stood for 50 ms to SECONDS later, so that the loop's first
+// whole draw and the uploads of what was asked ahead count once, in the start.
+struct StillStretch {
+    std::atomic<double> cpuMs{0};
+    std::atomic<std::int64_t> fromNs{0};
+};
+
 int idle(double seconds) {
+    constexpr Uint32 kLineStoodMs = 50;
     Game game(1, false, 1);
     game.reachLineOne();
     engine::drawFrame();
+    static StillStretch still;
+    const double cpuBefore = cpuMs();
+    const auto start = Clock::now();
     SDL_AddTimer(
-        static_cast<Uint32>(seconds * 1000),
+        kLineStoodMs,
+        [](Uint32, void*) -> Uint32 {
+            still.cpuMs = cpuMs();
+            still.fromNs = Clock::now().time_since_epoch().count();
+            return 0;
+        },
+        nullptr);
+    SDL_AddTimer(
+        kLineStoodMs + static_cast<Uint32>(seconds * 1000),
         [](Uint32, void*) -> Uint32 {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
@@ -361,12 +384,13 @@ int idle(double seconds) {
         },
         nullptr);
     const long presentedBefore = engine::frameCounts().presented;
-    const double cpuBefore = cpuMs();
-    const auto start = Clock::now();
     engine::runWindowLoop();
-    const double wall = msSince(start), cpu = cpuMs() - cpuBefore;
-    std::printf("idle_cpu_percent %.2f\nidle_frames %ld\nidle_seconds %.2f\n", 100 * cpu / wall,
-                engine::frameCounts().presented - presentedBefore, wall / 1000);
+    const double cpuEnd = cpuMs();
+    const Clock::time_point from{Clock::duration{still.fromNs.load()}};
+    const double stillMs = std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+    std::printf("idle_cpu_percent %.2f\nidle_start_cpu_ms %.1f\nidle_frames %ld\nidle_seconds %.2f\n",
+                100 * (cpuEnd - still.cpuMs) / stillMs, still.cpuMs - cpuBefore,
+                engine::frameCounts().presented - presentedBefore, msSince(start) / 1000);
     return 0;
 }
 
