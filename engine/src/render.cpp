@@ -163,6 +163,132 @@ void blendOnto(SDL_Surface& from, SDL_Rect drawn, SDL_Surface& into, SDL_Rect at
     }
 }
 
+// ---- Clearing and copying on the software renderer's surface ----------------------------------
+
+// The software renderer fills and copies a row of pixels at full speed only where the
+// row starts on a whole 16 or 64 bytes: a region or a picture that starts anywhere
+// else (most regions a frame draws again, as a paper or a stamp grows) it fills at
+// less than half that speed and copies at a third of it. So the region's clear and
+// an opaque picture's plain copy onto its surface are done here, as fast wherever
+// they start: pixel by pixel up to a whole cache line, then whole lines by streaming
+// stores, which write a line without reading it first. The pixels are the
+// renderer's own: the fill is its mapping of the colour, and a copy onto a surface
+// without alpha (a window's 0x00RRGGBB) leaves the top byte 0, as its copy does.
+
+void fillRow(Uint32* row, int count, Uint32 value) {
+    int at = 0;
+#if defined(__SSE2__)
+    for (; at < count && (reinterpret_cast<std::uintptr_t>(row + at) & 63) != 0; ++at) row[at] = value;
+    const __m128i four = _mm_set1_epi32(static_cast<int>(value));
+    for (; at + 16 <= count; at += 16) {
+        auto* line = reinterpret_cast<__m128i*>(row + at);
+        _mm_stream_si128(line, four);
+        _mm_stream_si128(line + 1, four);
+        _mm_stream_si128(line + 2, four);
+        _mm_stream_si128(line + 3, four);
+    }
+#endif
+    for (; at < count; ++at) row[at] = value;
+}
+
+// `count` pixels from `from` to `into`, each and-ed with `kept`.
+void copyRow(const Uint32* from, Uint32* into, int count, Uint32 kept) {
+    int at = 0;
+#if defined(__SSE2__)
+    for (; at < count && (reinterpret_cast<std::uintptr_t>(into + at) & 63) != 0; ++at) into[at] = from[at] & kept;
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(kept));
+    for (; at + 16 <= count; at += 16) {
+        const auto* source = reinterpret_cast<const __m128i*>(from + at);
+        auto* line = reinterpret_cast<__m128i*>(into + at);
+        const __m128i a = _mm_loadu_si128(source), b = _mm_loadu_si128(source + 1);
+        const __m128i c = _mm_loadu_si128(source + 2), d = _mm_loadu_si128(source + 3);
+        _mm_stream_si128(line, _mm_and_si128(a, mask));
+        _mm_stream_si128(line + 1, _mm_and_si128(b, mask));
+        _mm_stream_si128(line + 2, _mm_and_si128(c, mask));
+        _mm_stream_si128(line + 3, _mm_and_si128(d, mask));
+    }
+#endif
+    for (; at < count; ++at) into[at] = from[at] & kept;
+}
+
+// The streaming stores reach memory before anything reads the output again.
+void streamed() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+// The surface the software renderer draws into, when it is drawing there and its
+// pixels are 32-bit ones that can be read and written here; null otherwise.
+SDL_Surface* outputHere() {
+    SDL_Renderer* renderer = sdl::renderer();
+    SDL_Surface* output = sdl::drawnSurface();
+    if (!output || output->format->BytesPerPixel != 4 || SDL_GetRenderTarget(renderer) || !sdl::softwareRenderer())
+        return nullptr;
+    return output;
+}
+
+Uint32* outputRow(const SDL_Surface& output, int y, int x) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(output.pixels) + static_cast<std::ptrdiff_t>(y) * output.pitch) +
+           x;
+}
+
+// The output's `region` filled with opaque black, as the renderer fills it; false
+// when the renderer is to fill it.
+bool clearHere(const SDL_Rect& region) {
+    SDL_Surface* output = outputHere();
+    if (!output) return false;
+    const SDL_Rect drawn = common(region, {0, 0, output->w, output->h});
+    SDL_RenderFlush(sdl::renderer());
+    const Uint32 black = SDL_MapRGBA(output->format, 0, 0, 0, 255);
+    for (int y = drawn.y; y < drawn.y + drawn.h; ++y) fillRow(outputRow(*output, y, drawn.x), drawn.w, black);
+    streamed();
+    return true;
+}
+
+// An opaque picture copied pixel for pixel onto the output, inside the renderer's
+// clip, as the renderer copies it; false when the renderer is to copy it (scaled, or
+// its pixels or the output's not the kind this copies).
+bool copyHere(SDL_Texture* texture, const SDL_FRect& target) {
+    SDL_Surface* output = outputHere();
+    if (!output) return false;
+    const Uint32 format = output->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+    Uint32 textureFormat = 0;
+    int access = 0, width = 0, height = 0;
+    if (SDL_QueryTexture(texture, &textureFormat, &access, &width, &height) != 0 ||
+        textureFormat != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING)
+        return false;
+    const SDL_Rect landing = wholePixels(target);
+    if (landing.w != width || landing.h != height) return false;
+    SDL_Renderer* renderer = sdl::renderer();
+    SDL_Rect drawn = common(landing, {0, 0, output->w, output->h});
+    if (SDL_RenderIsClipEnabled(renderer)) {
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(renderer, &clip);
+        drawn = common(drawn, clip);
+    }
+    if (isEmpty(drawn)) {
+        ++g_counts.copiedHere;
+        return true;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    SDL_RenderFlush(renderer);
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    const Uint32 kept = format == SDL_PIXELFORMAT_ARGB8888 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    for (int y = drawn.y; y < drawn.y + drawn.h; ++y) {
+        const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
+                                                           static_cast<std::ptrdiff_t>(y - landing.y) * pitch) +
+                           (drawn.x - landing.x);
+        copyRow(from, outputRow(*output, y, drawn.x), drawn.w, kept);
+    }
+    streamed();
+    SDL_UnlockTexture(texture);
+    ++g_counts.copiedHere;
+    return true;
+}
+
 // Which of the scratch pictures kept between frames (the stretched picture, the
 // whole sheet frame, the turned frame) the frame being drawn has used: what a drawn
 // frame did not use is let go after it (see present), as the title's turning paper
@@ -425,9 +551,8 @@ bool blendInBands(const SDL_Surface& picture, SDL_Point from, const SDL_Rect& dr
 // the very same result; false when the renderer is to draw it.
 bool blendHere(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target, Uint8 fade) {
     SDL_Renderer* renderer = sdl::renderer();
-    SDL_Surface* output = sdl::drawnSurface();
-    if (!output || output->format->BytesPerPixel != 4 || SDL_GetRenderTarget(renderer) || !sdl::softwareRenderer())
-        return false;
+    SDL_Surface* output = outputHere();
+    if (!output) return false;
     // The faded blend here writes 0xAARRGGBB; onto any other output (a window's surface
     // is mostly 0x00RRGGBB) only the renderer's own blend is used, unfaded.
     if (output->format->format != SDL_PIXELFORMAT_ARGB8888 && fade != 255) return false;
@@ -519,6 +644,7 @@ void copyTexture(SDL_Texture* texture, bool opaque, SDL_FRect target, float alph
         blendTexture(texture, nullptr, target, alphaMod);
         return;
     }
+    if (cover && rotation == 0 && flip == SDL_FLIP_NONE && copyHere(texture, target)) return;
     SDL_SetTextureBlendMode(texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(texture, alphaMod);
     if (rotation == 0 && flip == SDL_FLIP_NONE)
@@ -1329,9 +1455,11 @@ void present() {
 void drawRegion(const SDL_Rect& region, const Stock& stock) {
     SDL_Renderer* output = sdl::renderer();
     SDL_RenderSetClipRect(output, &region);
-    SDL_SetRenderDrawBlendMode(output, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(output, 0, 0, 0, 255);
-    SDL_RenderFillRect(output, &region);
+    if (!clearHere(region)) {
+        SDL_SetRenderDrawBlendMode(output, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(output, 0, 0, 0, 255);
+        SDL_RenderFillRect(output, &region);
+    }
     for (const Shown& shown : stock.shown)
         if (meet(shown.bounds, region)) drawObject(shown.drawn, stock.box);
     g_counts.redrawnPixels += area(region);

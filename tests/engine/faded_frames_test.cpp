@@ -4,7 +4,8 @@
 // every alpha and at display scale 1 and 2, for pictures lying over one another,
 // scaled, turned, and words over a picture; the faded and the scaled pictures are
 // blended by the engine itself, and large ones in bands side by side, to the same
-// pixels; and a faded pixel is what the renderer's arithmetic makes of it, rounding down.
+// pixels; an opaque picture copied and a region cleared anywhere show the renderer's
+// pixels too; and a faded pixel is what the renderer's arithmetic makes of it, rounding down.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -193,6 +194,58 @@ TEST_F(FadedFramesTest, PicturesBlendedInBandsShowTheRenderersOwnPixels) {
             EXPECT_EQ(differingPixels(changed.argb, engine::presentedPixels().argb), 0) << "at " << x;
         }
         moving->x = 200;
+    }
+}
+
+// Opaque pictures copied over what lies behind them and regions cleared to be drawn
+// again, wherever they start: at every offset from a whole cache line (16 pixels),
+// narrower than one, cut by the output's edges, by a region's, over the ground and
+// over the bare black. The engine copies and clears them itself, to the renderer's
+// own pixels, in whole frames and in frames drawn where a picture moved.
+TEST_F(FadedFramesTest, OpaquePicturesAndRegionsOffAWholeLineShowTheRenderersOwnPixels) {
+    writePattern(dir / "img/upper.png", 720, 600, true); // below it the output stays black
+    writePattern(dir / "img/tile.png", 41, 23, true);
+    writePattern(dir / "img/strip.png", 7, 40, true); // narrower than a line
+    writePattern(dir / "img/wide.png", 403, 61, true);
+    writePattern(dir / "img/moving.png", 37, 29, false);
+    auto screen = engine::newGroup(engine::sceneLayer());
+    // Each at the centre that puts its left edge on a whole output pixel.
+    const auto at = [&](const char* path, int left, int top, int width, int height) {
+        place(*screen, path, static_cast<float>(left) + static_cast<float>(width) / 2,
+              static_cast<float>(top) + static_cast<float>(height) / 2, static_cast<float>(width),
+              static_cast<float>(height));
+    };
+    at("img/upper.png", 0, 0, 720, 600);
+    int opaque = 1;
+    for (int k = 0; k < 17; ++k, opaque += 2) { // left edges 3, 46, 89, ...: every offset from a line, the last cut
+        at("img/tile.png", 3 + 43 * k, 560, 41, 23); // half over the ground, half over the black
+        at("img/tile.png", 5 + 41 * k + k / 3, 700 + 5 * k, 41, 23);
+    }
+    at("img/strip.png", 1, 800, 7, 40), at("img/strip.png", 9, 850, 7, 40), at("img/strip.png", 713, 900, 7, 40);
+    at("img/wide.png", -13, 950, 403, 61), at("img/wide.png", 520, 1020, 403, 61), at("img/wide.png", 100, 1250, 403, 61);
+    opaque += 6;
+    auto moving = engine::newImage(engine::sceneLayer(), "img/moving.png", 37, 29);
+    const auto sameAsTheRenderer = [&] {
+        const testing_support::ScreenPixels shot = testing_support::takeScreenshot(dir / "shot.png");
+        return differingPixels(engine::presentedPixels().argb, shot.argb);
+    };
+    moving->x = 30, moving->y = 580;
+    const long before = engine::frameCounts().copiedHere;
+    engine::drawFrame();
+    EXPECT_EQ(engine::frameCounts().copiedHere - before, opaque) << "every opaque picture copied by the engine";
+    EXPECT_EQ(sameAsTheRenderer(), 0);
+    // The moving picture's old and new places are the regions: over the tiles and
+    // the black, its left edge at each offset in turn, and off the output's edges.
+    const std::pair<float, float> steps[] = {{33, 580},  {40, 590},   {57, 710},  {64, 715},  {301, 740},
+                                             {318, 760}, {711, 905},  {-5, 975},  {8, 830},   {650, 1035},
+                                             {707, 1036}, {100, 1275}, {233, 575}, {234, 575}};
+    for (const auto& [x, y] : steps) {
+        SCOPED_TRACE("moved to " + std::to_string(x) + ", " + std::to_string(y));
+        moving->x = x, moving->y = y;
+        const long partial = engine::frameCounts().partial;
+        engine::drawFrameIfChanged();
+        EXPECT_EQ(engine::frameCounts().partial - partial, 1);
+        EXPECT_EQ(sameAsTheRenderer(), 0);
     }
 }
 

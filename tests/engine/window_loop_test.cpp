@@ -132,7 +132,8 @@ protected:
 // The window's surface holds 0x00RRGGBB, not the headless output's 0xAARRGGBB: the
 // engine blends into it only what the renderer's own blit can blend (a see-through
 // picture drawn at exactly twice its size, stretched in bands, or a large one
-// unscaled), and leaves faded pictures to the renderer. Either way the window shows
+// unscaled), and leaves faded pictures to the renderer; an opaque picture it copies
+// itself. Either way the window shows
 // what the renderer draws into a picture of its own, pixel for pixel.
 TEST_F(WindowDrawingTest, WhatTheEngineBlendsIntoTheWindowsSurfaceIsWhatTheRendererDraws) {
     pattern("img/ground.png", 720, 1280, true, 360, 640, 1);
@@ -150,9 +151,10 @@ TEST_F(WindowDrawingTest, WhatTheEngineBlendsIntoTheWindowsSurfaceIsWhatTheRende
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         twice->alpha = large->alpha = c.alpha;
-        const long before = engine::frameCounts().blendedHere;
+        const engine::FrameCounts before = engine::frameCounts();
         engine::drawFrame();
-        EXPECT_EQ(engine::frameCounts().blendedHere - before, c.blendedHere);
+        EXPECT_EQ(engine::frameCounts().blendedHere - before.blendedHere, c.blendedHere);
+        EXPECT_EQ(engine::frameCounts().copiedHere - before.copiedHere, 1) << "the opaque ground, copied by the engine";
         const engine::Pixels shown = engine::presentedPixels();
         const testing_support::ScreenPixels shot = testing_support::takeScreenshot(dir / "shot.png");
         ASSERT_EQ(shown.width, shot.width);

@@ -107,6 +107,7 @@ struct FrameCounts {
     long sheetFrames = 0; // frames of sprite sheets decoded and made ready to draw
     long sheetPixels = 0; // the pixels those frames hold, cut down to what they show
     long copied = 0;    // pictures drawn as a plain copy: opaque, unfaded and unturned
+    long copiedHere = 0; // of those, unscaled ones the engine copies itself, as the software renderer would
     long blended = 0;   // pictures drawn blended with what lies behind them
     long blendedHere = 0; // of those, faded or scaled ones the engine blends itself, as the software renderer would
     // A frame of drawFrameIfChanged draws again only the part of the output that
