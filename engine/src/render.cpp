@@ -325,9 +325,8 @@ SDL_Surface* stretchedOf(int width, int height) {
     return grownScratch(g_stretched, width, height);
 }
 
-// A picture drawn at exactly twice its size is stretched in steps of exactly half a
-// pixel from the same start whatever its size, so a band of its rows stretched with
-// a row of the picture to spare above and below gives the very rows the whole
+// A picture drawn at exactly twice its size is stretched here (twiceRow, below), each
+// row of the stretch on its own, so a band of rows gives the very rows the whole
 // stretch gives there. The paper at display scale 2 is such a picture, 2.8 million
 // pixels every frame it folds or unfolds: it is stretched and blended in bands side
 // by side (see the helpers below), each band onto its own rows of the output.
@@ -335,10 +334,10 @@ SDL_Surface* stretchedOf(int width, int height) {
 // in the middle of a band holds up an eighth of the work, not a quarter.
 constexpr int kBands = 8, kHelpers = 3;
 constexpr int kLeastBandRows = 8; // of the picture; fewer are not worth sharing
-// A band stretches this many rows of the picture at a time, each time with a row to
-// spare above and below, so that its scratch picture holds 2 * (16 + 2) rows however
-// tall the picture is: all eight bands' scratch is 0.8 MB at display scale 1 and
-// 1.7 MB at 2, where whole bands would be the whole stretched picture (3.8 and 15 MB).
+// A band stretches this many rows of the picture at a time, so that its scratch
+// picture holds 2 * 16 rows however tall the picture is: all eight bands' scratch is
+// 0.7 MB at display scale 1 and 1.5 MB at 2, where whole bands would be the whole
+// stretched picture (3.8 and 15 MB).
 constexpr int kStretchRows = 16;
 SDL_Surface* g_bands[kBands] = {};
 
@@ -452,23 +451,82 @@ bool twiceInBands(const SDL_Rect& part, const SDL_Rect& landing) {
     return landing.w == 2 * part.w && landing.h == 2 * part.h && part.h >= kBands * kLeastBandRows;
 }
 
+// ---- Stretching to exactly twice the size ----------------------------------------------------
+
+// The renderer's linear stretch to exactly twice the size samples each output pixel a
+// quarter of a picture pixel from the nearest one's centre, towards the next nearest
+// across and down: it is (9 p + 3 q + 3 r + s) / 16 of those four, rounding down,
+// every channel alike, the edge pixels taken again past the picture's edges (the
+// first and the last row and column are the picture's own). The renderer's own does
+// this at a fifth of this speed, one whole picture at a time; here a row of the
+// stretch is made on its own, and bands of rows side by side.
+//
+// A row of the stretch comes from two rows of the picture, weighted 1 and 3 (an even
+// row: the one above and its own; an odd one: its own and the one below): their sum,
+// four 16-bit channels a pixel, with the edge pixels again at both ends, is then
+// weighted across the same way. `sums` holds part.w + 2 pixels of them.
+void twiceRow(const Uint8* pixels, int pitch, const SDL_Rect& part, int row, Uint32* into, Uint16* sums) {
+    const int k = row / 2, width = part.w;
+    const bool even = row % 2 == 0;
+    const int upper = even ? std::max(k - 1, 0) : k, lower = even ? k : std::min(k + 1, part.h - 1);
+    const auto rowAt = [&](int y) { return pixels + static_cast<std::ptrdiff_t>(part.y + y) * pitch + part.x * 4; };
+    const Uint8* heavy = rowAt(even ? lower : upper); // weighted 3
+    const Uint8* light = rowAt(even ? upper : lower); // weighted 1
+    Uint16* sum = sums + 4;
+    int at = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; at + 4 <= width; at += 4) {
+        const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(heavy + at * 4));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(light + at * 4));
+        const auto weighed = [](__m128i heavyHalf, __m128i lightHalf) {
+            return _mm_add_epi16(_mm_add_epi16(heavyHalf, _mm_slli_epi16(heavyHalf, 1)), lightHalf);
+        };
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sum + at * 4),
+                         weighed(_mm_unpacklo_epi8(h, zero), _mm_unpacklo_epi8(l, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sum + at * 4 + 8),
+                         weighed(_mm_unpackhi_epi8(h, zero), _mm_unpackhi_epi8(l, zero)));
+    }
+#endif
+    for (int channel = at * 4; channel < width * 4; ++channel)
+        sum[channel] = static_cast<Uint16>(3 * heavy[channel] + light[channel]);
+    std::memcpy(sums, sum, 8);                              // the first pixel again, before it
+    std::memcpy(sum + width * 4, sum + (width - 1) * 4, 8); // the last, after it
+    // Output pixel 2j is (sums of j - 1) + 3 (sums of j), 2j + 1 is 3 (sums of j) + (sums of j + 1), over 16.
+    int j = 0;
+#if defined(__SSE2__)
+    for (; j + 2 <= width; j += 2) {
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + j * 4));
+        const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + j * 4 + 4));
+        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + j * 4 + 8));
+        const __m128i thrice = _mm_add_epi16(own, _mm_slli_epi16(own, 1));
+        const __m128i evens = _mm_srli_epi16(_mm_add_epi16(before, thrice), 4); // pixels 2j and 2j + 2
+        const __m128i odds = _mm_srli_epi16(_mm_add_epi16(thrice, after), 4);   // 2j + 1 and 2j + 3
+        const __m128i four = _mm_shuffle_epi32(_mm_packus_epi16(evens, odds), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(into + 2 * j), four);
+    }
+#endif
+    for (; j < width; ++j) {
+        Uint32 left = 0, right = 0;
+        for (int channel = 0; channel < 4; ++channel) {
+            const unsigned own = 3u * sums[j * 4 + 4 + channel];
+            left |= ((sums[j * 4 + channel] + own) >> 4) << (8 * channel);
+            right |= ((own + sums[j * 4 + 8 + channel]) >> 4) << (8 * channel);
+        }
+        into[2 * j] = left, into[2 * j + 1] = right;
+    }
+}
+
 // The rows [first, end) of the picture's `part` (its pixels from `pixels`, `pitch`
-// bytes a row) stretched to exactly twice their size into band `index`'s scratch
-// picture, `width` pixels wide: the rows' own stretched rows start at row `at` of the
-// answer; null when it cannot be read.
-SDL_Surface* stretchRows(int index, const Uint8* pixels, int pitch, const SDL_Rect& part, int first, int end, int width,
-                         int& at) {
-    const int from = std::max(0, first - 1), to = std::min(part.h, end + 1); // and those to spare
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(part.y + from) * pitch +
-            static_cast<std::ptrdiff_t>(part.x) * 4,
-        part.w, to - from, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Rect into{0, 0, width, 2 * (to - from)};
-    SDL_Surface* band = g_bands[index];
-    const bool done = picture && SDL_SoftStretchLinear(picture, nullptr, band, &into) == 0;
-    if (picture) SDL_FreeSurface(picture);
-    at = 2 * (first - from);
-    return done ? band : nullptr;
+// bytes a row) stretched to exactly twice its size, into the rows from `into` on,
+// `intoPitch` bytes apart.
+void stretchTwice(const Uint8* pixels, int pitch, const SDL_Rect& part, int first, int end, Uint8* into,
+                  int intoPitch) {
+    thread_local std::vector<Uint16> sums; // grown, never shrunk: a frame of the same paper allocates nothing
+    sums.resize(std::max(sums.size(), static_cast<std::size_t>(part.w + 2) * 4));
+    for (int row = first; row < end; ++row)
+        twiceRow(pixels, pitch, part, row,
+                 reinterpret_cast<Uint32*>(into + static_cast<std::ptrdiff_t>(row - first) * intoPitch), sums.data());
 }
 
 // Runs `rows` for each stretch of at most kStretchRows rows of band `index` of a
@@ -489,12 +547,12 @@ bool drawBand(int index, const Uint8* pixels, int pitch, const SDL_Rect& part, c
         const int top = std::max(drawn.y, landing.y + 2 * first);
         const int bottom = std::min(drawn.y + drawn.h, landing.y + 2 * end);
         if (top >= bottom) return true;
-        int at = 0;
-        SDL_Surface* band = stretchRows(index, pixels, pitch, part, first, end, landing.w, at);
-        if (band)
-            blendOnto(*band, {drawn.x - landing.x, top - landing.y - 2 * first + at, drawn.w, bottom - top}, *onto,
-                      {drawn.x, top, drawn.w, bottom - top}, fade);
-        return band != nullptr;
+        SDL_Surface& band = *g_bands[index];
+        stretchTwice(pixels, pitch, part, top - landing.y, bottom - landing.y, static_cast<Uint8*>(band.pixels),
+                     band.pitch);
+        blendOnto(band, {drawn.x - landing.x, 0, drawn.w, bottom - top}, *onto, {drawn.x, top, drawn.w, bottom - top},
+                  fade);
+        return true;
     });
     if (onto) SDL_FreeSurface(onto);
     return done;
@@ -505,7 +563,7 @@ bool drawBand(int index, const Uint8* pixels, int pitch, const SDL_Rect& part, c
 // a picture drawn onto it), so that the frames of a folding paper, a few pixels
 // larger or smaller each, find them made.
 bool bandsFor(const SDL_Rect& landing, SDL_Point room) {
-    const int width = std::max(landing.w, room.x), rows = 2 * (kStretchRows + 2); // the most a stretch makes
+    const int width = std::max(landing.w, room.x), rows = 2 * kStretchRows; // the most a stretch makes
     for (SDL_Surface*& band : g_bands)
         if (!grownScratch(band, width, rows)) return false;
     return true;
@@ -891,22 +949,13 @@ SDL_Surface* scaledKeptPart(const sdl::SheetFrame& frame, int width, int height)
         for (int y = 0; y < height; ++y)
             std::memcpy(static_cast<Uint8*>(scaled->pixels) + static_cast<std::ptrdiff_t>(y) * scaled->pitch,
                         kept + static_cast<std::ptrdiff_t>(y) * pitch, static_cast<std::size_t>(width) * 4);
-    } else if (twiceInBands(part, {0, 0, width, height}) && bandsFor({0, 0, width, height}, {width, height})) {
-        bool bands[kBands] = {};
+    } else if (twiceInBands(part, {0, 0, width, height})) {
         sideBySide(part.h, [&](int index) {
-            bands[index] = inStretches(part.h, index, [&](int first, int end) {
-                int at = 0;
-                const SDL_Surface* band = stretchRows(index, kept, pitch, part, first, end, width, at);
-                if (!band) return false;
-                for (int y = 2 * first; y < 2 * end; ++y)
-                    std::memcpy(static_cast<Uint8*>(scaled->pixels) + static_cast<std::ptrdiff_t>(y) * scaled->pitch,
-                                static_cast<const Uint8*>(band->pixels) +
-                                    static_cast<std::ptrdiff_t>(y - 2 * first + at) * band->pitch,
-                                static_cast<std::size_t>(width) * 4);
-                return true;
-            });
+            const auto [first, end] = bandRows(part.h, index);
+            stretchTwice(kept, pitch, part, 2 * first, 2 * end,
+                         static_cast<Uint8*>(scaled->pixels) + static_cast<std::ptrdiff_t>(2 * first) * scaled->pitch,
+                         scaled->pitch);
         });
-        done = std::all_of(std::begin(bands), std::end(bands), [](bool band) { return band; });
     } else {
         SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(pixels, part.w, part.h, 32, pitch,
                                                                   SDL_PIXELFORMAT_ARGB8888);

@@ -383,4 +383,39 @@ TEST_F(FadedFramesAtScaleTwoTest, AFadedScreenShowsWhatTheRendererDrawsObjectByO
     }
 }
 
+// Pictures drawn at exactly twice their size, large enough to be stretched in bands,
+// of widths narrower than four pixels and leaving each remainder of four, and rows
+// of no whole number of bands: the engine's stretch gives the renderer's own pixels,
+// the edges too, unfaded and faded.
+TEST_F(FadedFramesAtScaleTwoTest, PicturesDrawnAtTwiceTheirSizeShowWhatTheRendererStretches) {
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{2, 64}, {3, 65}, {5, 97}, {6, 64}, {7, 80}, {66, 71}, {129, 203}};
+    std::vector<Drawn> objects;
+    std::vector<std::string> files;
+    files.reserve(std::size(sizes)); // the objects hold their names
+    int left = 10;
+    for (const Size& size : sizes) {
+        files.push_back("img/twice" + std::to_string(size.width) + ".png");
+        writePattern(dir / files.back(), size.width, size.height, false);
+        const float x = static_cast<float>(left) + static_cast<float>(size.width) / 2, y = 300;
+        place(*engine::newGroup(engine::sceneLayer()), files.back().c_str(), x, y, static_cast<float>(size.width),
+              static_cast<float>(size.height));
+        objects.push_back({files.back().c_str(), {2 * x - static_cast<float>(size.width), 2 * y - static_cast<float>(size.height),
+                                                  2.0f * static_cast<float>(size.width), 2.0f * static_cast<float>(size.height)},
+                           false});
+        left += size.width + 20;
+    }
+    for (const float alpha : {1.0f, 0.6f}) {
+        SCOPED_TRACE("alpha " + std::to_string(alpha));
+        for (const auto& layer : engine::sceneLayer().children) layer->alpha = alpha;
+        const engine::FrameCounts before = engine::frameCounts();
+        engine::drawFrame();
+        EXPECT_EQ(engine::frameCounts().blendedHere - before.blendedHere, static_cast<long>(std::size(sizes)));
+        const auto expected = drawnByTheRenderer(dir, objects, static_cast<Uint8>(std::lround(alpha * 255)));
+        EXPECT_EQ(differingPixels(engine::presentedPixels().argb, expected), 0);
+    }
+}
+
 } // namespace
