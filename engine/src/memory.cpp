@@ -166,6 +166,15 @@ Freeing* freeing() {
     return queue;
 }
 
+void queueBlock(const WarmBlock& block) {
+    Freeing* queue = freeing();
+    {
+        std::lock_guard<std::mutex> hold(queue->lock);
+        queue->blocks.push_back(block);
+    }
+    queue->work.notify_one();
+}
+
 void release(void* at) {
     const AsSdls unchecked;
     WarmBlock block = untake(at);
@@ -174,11 +183,14 @@ void release(void* at) {
         std::free(at);
         return;
     }
+    if (block.at) {
+        queueBlock(block);
+        return;
+    }
     Freeing* queue = freeing();
     {
         std::lock_guard<std::mutex> hold(queue->lock);
-        if (block.at) queue->blocks.push_back(block);
-        else queue->pointers.push_back(at);
+        queue->pointers.push_back(at);
     }
     queue->work.notify_one();
 }
@@ -215,23 +227,27 @@ WarmBlock mapBlock(int width, int height) {
 // Touched a page at a time rather than mapped populated: populating holds the
 // process's map lock for the whole block, and every other thread's mapping (a
 // large allocation anywhere, the frame thread's too) waits behind it.
-void touchPages(const WarmBlock& block, int part, int parts) {
-    const std::size_t pages = block.bytes / kPage;
+void touchPages(const WarmBlock& block, std::size_t from, std::size_t to, int part, int parts) {
+    const std::size_t first = from / kPage, pages = (std::min(to, block.bytes) + kPage - 1) / kPage;
+    if (pages <= first) return;
+    const auto share = [&](int p) { return first + (pages - first) * static_cast<std::size_t>(p) / static_cast<std::size_t>(parts); };
     auto* page = static_cast<volatile unsigned char*>(block.at);
-    for (std::size_t at = pages * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts),
-                     end = pages * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
-         at < end; ++at)
-        page[at * kPage] = 0;
+    for (std::size_t at = share(part), end = share(part + 1); at < end; ++at) page[at * kPage] = 0;
 }
 
 WarmBlock warmBlock(int width, int height) {
     WarmBlock block = mapBlock(width, height);
-    if (block.at) touchPages(block, 0, 1);
+    if (block.at) touchPages(block, 0, block.bytes, 0, 1);
     return block;
 }
 
 void dropBlock(WarmBlock& block) {
     if (block.at) munmap(block.at, block.bytes);
+    block = WarmBlock{};
+}
+
+void dropBlockLater(WarmBlock& block) {
+    if (block.at) queueBlock(block);
     block = WarmBlock{};
 }
 

@@ -298,31 +298,67 @@ struct ScratchUsed {
 };
 ScratchUsed g_scratchUsed;
 
-SDL_Surface* newScratch(int width, int height);
 SDL_Texture* newScratchTexture(int access, int width, int height);
+void touchSideBySide(const sdl::WarmBlock& block, std::size_t from, std::size_t to);
 
-// `scratch` made at least `width` x `height`, kept when it already is: grown, never
-// shrunk, so that the frames of a picture a few pixels larger or smaller each find it
-// made. Null when it cannot be made.
-SDL_Surface* grownScratch(SDL_Surface*& scratch, int width, int height) {
-    if (scratch && scratch->w >= width && scratch->h >= height) return scratch;
-    const int w = std::max(width, scratch ? scratch->w : 0), h = std::max(height, scratch ? scratch->h : 0);
-    if (scratch) SDL_FreeSurface(scratch);
-    scratch = newScratch(w, h);
-    return scratch;
+// A scratch picture kept between frames, in a mapping of its own: mapped at once with
+// room for as many pixels as asked (the output's, for a picture stretched onto it) and
+// touched only as far as the picture reaches, so that one grown by a few rows at a
+// time (the title as it rises, the stamp as it comes) touches only the pages it
+// gains, and those side by side with the helpers: fresh pages cost this host 0.7 ms
+// a MB on one thread. Grown, never shrunk, so that the frames of a picture a few
+// pixels larger or smaller each find it made.
+struct Scratch {
+    SDL_Surface* surface = nullptr; // over the block's pixels, or SDL's where none could be mapped
+    sdl::WarmBlock block;
+    std::size_t touched = 0; // the bytes of the block touched so far
+};
+
+void releaseScratch(Scratch& scratch) {
+    if (scratch.surface) SDL_FreeSurface(scratch.surface);
+    sdl::dropBlockLater(scratch.block);
+    scratch = Scratch{};
+}
+
+// The output's pixels: the room a picture stretched onto it takes at most.
+long outputPixels() {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(sdl::renderer(), &width, &height);
+    return static_cast<long>(width) * height;
+}
+
+// `scratch` made at least `width` x `height`, with room for `room` pixels; null when it
+// cannot be made.
+SDL_Surface* grownScratch(Scratch& scratch, int width, int height, long room) {
+    SDL_Surface* had = scratch.surface;
+    if (had && had->w >= width && had->h >= height) return had;
+    const int w = std::max(width, had ? had->w : 0), h = std::max(height, had ? had->h : 0);
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    if (had) SDL_FreeSurface(had);
+    scratch.surface = nullptr;
+    if (scratch.block.bytes < bytes) {
+        sdl::dropBlockLater(scratch.block);
+        scratch.block = sdl::mapBlock(w, static_cast<int>(std::max(static_cast<long>(h), room / std::max(w, 1))));
+        scratch.touched = 0;
+    }
+    if (!scratch.block.at) { // too small for a mapping of its own, or none to be had
+        scratch.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        return scratch.surface;
+    }
+    if (scratch.touched < bytes) touchSideBySide(scratch.block, scratch.touched, bytes);
+    scratch.touched = std::max(scratch.touched, bytes);
+    scratch.surface = SDL_CreateRGBSurfaceWithFormatFrom(scratch.block.at, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    return scratch.surface;
 }
 
 // The scratch picture a scaled one is stretched into, kept and grown as needed.
-SDL_Surface* g_stretched = nullptr;
+Scratch g_stretched;
 
-void releaseStretched() {
-    if (g_stretched) SDL_FreeSurface(g_stretched);
-    g_stretched = nullptr;
-}
+void releaseStretched() { releaseScratch(g_stretched); }
 
 SDL_Surface* stretchedOf(int width, int height) {
     g_scratchUsed.stretched = true;
-    return grownScratch(g_stretched, width, height);
+    return grownScratch(g_stretched, width, height, outputPixels());
 }
 
 // A picture drawn at exactly twice its size is stretched here (twiceRow, below), each
@@ -339,13 +375,10 @@ constexpr int kLeastBandRows = 8; // of the picture; fewer are not worth sharing
 // 0.7 MB at display scale 1 and 1.5 MB at 2, where whole bands would be the whole
 // stretched picture (3.8 and 15 MB).
 constexpr int kStretchRows = 16;
-SDL_Surface* g_bands[kBands] = {};
+Scratch g_bands[kBands];
 
 void releaseBands() {
-    for (SDL_Surface*& band : g_bands) {
-        if (band) SDL_FreeSurface(band);
-        band = nullptr;
-    }
+    for (Scratch& band : g_bands) releaseScratch(band);
 }
 
 // Another surface over the same pixels: a blit changes the surfaces it is given (their
@@ -424,15 +457,14 @@ void sideBySide(int rows, const std::function<void(int)>& band) {
 // frame thread and its helpers have touched side by side first: fresh pages would
 // cost the frame that makes a scratch picture of 2 MB a millisecond and a half of
 // page faults on this thread alone.
-sdl::WarmBlock touchedSideBySide(int width, int height) {
-    sdl::WarmBlock block = sdl::mapBlock(width, height);
-    if (block.at) sideBySide(kBands * kLeastBandRows, [&block](int index) { sdl::touchPages(block, index, kBands); });
-    return block;
+void touchSideBySide(const sdl::WarmBlock& block, std::size_t from, std::size_t to) {
+    sideBySide(kBands * kLeastBandRows, [&](int index) { sdl::touchPages(block, from, to, index, kBands); });
 }
 
-SDL_Surface* newScratch(int width, int height) {
-    sdl::WarmBlock block = touchedSideBySide(width, height);
-    return sdl::makeSurfaceIn(block, width, height);
+sdl::WarmBlock touchedSideBySide(int width, int height) {
+    sdl::WarmBlock block = sdl::mapBlock(width, height);
+    if (block.at) touchSideBySide(block, 0, block.bytes);
+    return block;
 }
 
 SDL_Texture* newScratchTexture(int access, int width, int height) {
@@ -547,7 +579,7 @@ bool drawBand(int index, const Uint8* pixels, int pitch, const SDL_Rect& part, c
         const int top = std::max(drawn.y, landing.y + 2 * first);
         const int bottom = std::min(drawn.y + drawn.h, landing.y + 2 * end);
         if (top >= bottom) return true;
-        SDL_Surface& band = *g_bands[index];
+        SDL_Surface& band = *g_bands[index].surface;
         stretchTwice(pixels, pitch, part, top - landing.y, bottom - landing.y, static_cast<Uint8*>(band.pixels),
                      band.pitch);
         blendOnto(band, {drawn.x - landing.x, 0, drawn.w, bottom - top}, *onto, {drawn.x, top, drawn.w, bottom - top},
@@ -564,8 +596,8 @@ bool drawBand(int index, const Uint8* pixels, int pitch, const SDL_Rect& part, c
 // larger or smaller each, find them made.
 bool bandsFor(const SDL_Rect& landing, SDL_Point room) {
     const int width = std::max(landing.w, room.x), rows = 2 * kStretchRows; // the most a stretch makes
-    for (SDL_Surface*& band : g_bands)
-        if (!grownScratch(band, width, rows)) return false;
+    for (Scratch& band : g_bands)
+        if (!grownScratch(band, width, rows, 0)) return false;
     return true;
 }
 
@@ -920,7 +952,7 @@ void releaseTurnedFrame() {
 // paper turning in keeps its frame and its size while its angle changes, so that a
 // frame of the turning stretches nothing. Let go with the turned frame.
 struct KeptStretch {
-    SDL_Surface* pixels = nullptr; // grown as needed
+    Scratch pixels; // grown as needed
     const sdl::SheetFrame* frame = nullptr;
     SDL_Texture* from = nullptr;
     int width = 0, height = 0;
@@ -928,17 +960,17 @@ struct KeptStretch {
 KeptStretch g_keptStretch;
 
 void releaseKeptStretch() {
-    if (g_keptStretch.pixels) SDL_FreeSurface(g_keptStretch.pixels);
+    releaseScratch(g_keptStretch.pixels);
     g_keptStretch = KeptStretch{};
 }
 
 SDL_Surface* scaledKeptPart(const sdl::SheetFrame& frame, int width, int height) {
     KeptStretch& last = g_keptStretch;
-    if (last.pixels && last.frame == &frame && last.from == frame.texture && last.width == width &&
+    if (last.pixels.surface && last.frame == &frame && last.from == frame.texture && last.width == width &&
         last.height == height)
-        return last.pixels;
+        return last.pixels.surface;
     last.frame = nullptr;
-    SDL_Surface* scaled = grownScratch(last.pixels, width, height);
+    SDL_Surface* scaled = grownScratch(last.pixels, width, height, outputPixels());
     void* pixels = nullptr;
     int pitch = 0;
     if (!scaled || SDL_LockTexture(frame.texture, nullptr, &pixels, &pitch) != 0) return nullptr;

@@ -43,11 +43,13 @@ struct WarmBlock {
     std::size_t bytes = 0;
 };
 WarmBlock warmBlock(int width, int height);
-// The same in two steps: mapped, then touched part by part (`part` of `parts`), so
-// that the frame thread's helpers can touch a scratch picture's pages side by side.
+// The same in two steps: mapped, then the pages of its bytes [from, to) touched part
+// by part (`part` of `parts`), so that the frame thread's helpers can touch a scratch
+// picture's pages side by side, and one that grows touches only the pages it gains.
 WarmBlock mapBlock(int width, int height);
-void touchPages(const WarmBlock& block, int part, int parts);
-void dropBlock(WarmBlock& block); // a block no texture took
+void touchPages(const WarmBlock& block, std::size_t from, std::size_t to, int part, int parts);
+void dropBlock(WarmBlock& block);      // a block no texture took
+void dropBlockLater(WarmBlock& block); // the same, unmapped off the frame thread
 // An ARGB8888 texture of the renderer, its pixels the block's where the renderer keeps
 // them in memory of ours (the software renderer); the block is spent either way.
 SDL_Texture* makeTextureIn(WarmBlock& block, int access, int width, int height);
