@@ -98,8 +98,11 @@ bool isEmpty(const SDL_Rect& r);
 // integer arithmetic, every division by 255 rounding down: the fade `f` and the
 // picture's alpha give a = alpha * f / 255; each colour c of the picture becomes
 // c * a / 255 and lands as c + (255 - a) * out / 255, the alpha as
-// a + (255 - a) * out / 255. An unfaded one is blended by the renderer's own blend,
-// whose arithmetic is another.
+// a + (255 - a) * out / 255. An unfaded one is blended with the renderer's own blend
+// of a picture with alpha onto a picture with alpha, whose arithmetic is another: for
+// a between 0 and 255 each colour c lands as c * a / 256 + out * (255 - a) / 256, the
+// alpha as 255 * a / 256 + out * (255 - a) / 256, each division rounding down; a = 0
+// leaves the output as it is and a = 255 puts the picture's pixel there.
 
 // x / 255 rounded down, for x up to 255 * 255.
 constexpr unsigned byteDivide(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
@@ -145,10 +148,54 @@ void blendFadedRow(const Uint32* from, Uint32* into, int count, unsigned fade) {
     }
 }
 
-// Blends `from` (its pixels for `drawn`, which lies inside `into`) onto `into`: the
-// renderer's own blend when unfaded, the loop above when faded.
+void blendRow(const Uint32* from, Uint32* into, int count) {
+    int at = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const auto blendTwo = [&](__m128i picture, __m128i output) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(picture, 0xff), 0xff); // each pixel's, 4 times
+        // The alpha lanes are taken as 255: they come out as the alpha's own share.
+        const __m128i colour = _mm_srli_epi16(_mm_mullo_epi16(_mm_or_si128(picture, alphaLanes), alpha), 8);
+        const __m128i behind = _mm_srli_epi16(_mm_mullo_epi16(output, _mm_sub_epi16(full, alpha)), 8);
+        return _mm_add_epi16(colour, behind);
+    };
+    for (; at + 4 <= count; at += 4) {
+        const __m128i picture = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+        const __m128i alphas = _mm_and_si128(picture, alphaBytes);
+        const __m128i clear = _mm_cmpeq_epi32(alphas, zero), whole = _mm_cmpeq_epi32(alphas, alphaBytes);
+        if (_mm_movemask_epi8(clear) == 0xffff) continue; // four clear pixels: most of a paper's frame
+        const __m128i output = _mm_loadu_si128(reinterpret_cast<const __m128i*>(into + at));
+        const __m128i low = blendTwo(_mm_unpacklo_epi8(picture, zero), _mm_unpacklo_epi8(output, zero));
+        const __m128i high = blendTwo(_mm_unpackhi_epi8(picture, zero), _mm_unpackhi_epi8(output, zero));
+        __m128i blended = _mm_packus_epi16(low, high);
+        blended = _mm_or_si128(_mm_andnot_si128(whole, blended), _mm_and_si128(whole, picture));
+        blended = _mm_or_si128(_mm_andnot_si128(clear, blended), _mm_and_si128(clear, output));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(into + at), blended);
+    }
+#endif
+    for (; at < count; ++at) {
+        const Uint32 picture = from[at], output = into[at];
+        const unsigned alpha = picture >> 24, keep = 255 - alpha;
+        if (alpha == 0) continue;
+        if (alpha == 255) {
+            into[at] = picture;
+            continue;
+        }
+        Uint32 blended = (((255 * alpha) >> 8) + ((keep * (output >> 24)) >> 8)) << 24;
+        for (unsigned shift = 0; shift < 24; shift += 8)
+            blended |= (((((picture >> shift) & 0xffu) * alpha) >> 8) + ((keep * ((output >> shift) & 0xffu)) >> 8))
+                       << shift;
+        into[at] = blended;
+    }
+}
+
+// Blends `from` (its pixels for `drawn`, which lies inside `into`) onto `into`, as the
+// renderer would: the loops above onto 0xAARRGGBB, the renderer's own blend onto any
+// other output (a window's 0x00RRGGBB), unfaded (it is not asked to blend a faded one).
 void blendOnto(SDL_Surface& from, SDL_Rect drawn, SDL_Surface& into, SDL_Rect at, Uint8 fade) {
-    if (fade == 255) {
+    if (fade == 255 && into.format->format != SDL_PIXELFORMAT_ARGB8888) {
         SDL_SetSurfaceBlendMode(&from, SDL_BLENDMODE_BLEND);
         SDL_SetSurfaceAlphaMod(&from, 255);
         SDL_LowerBlit(&from, &drawn, &into, &at);
@@ -159,7 +206,10 @@ void blendOnto(SDL_Surface& from, SDL_Rect drawn, SDL_Surface& into, SDL_Rect at
                           static_cast<std::ptrdiff_t>(drawn.x) * 4;
         auto* onto = static_cast<Uint8*>(into.pixels) + static_cast<std::ptrdiff_t>(at.y + y) * into.pitch +
                      static_cast<std::ptrdiff_t>(at.x) * 4;
-        blendFadedRow(reinterpret_cast<const Uint32*>(row), reinterpret_cast<Uint32*>(onto), drawn.w, fade);
+        if (fade == 255)
+            blendRow(reinterpret_cast<const Uint32*>(row), reinterpret_cast<Uint32*>(onto), drawn.w);
+        else
+            blendFadedRow(reinterpret_cast<const Uint32*>(row), reinterpret_cast<Uint32*>(onto), drawn.w, fade);
     }
 }
 
@@ -1652,6 +1702,10 @@ bool isForeseen(const DisplayObject& object) {
 }
 
 namespace sdl {
+
+void blendUnturned(SDL_Texture* texture, const SDL_FRect& target, Uint8 alphaMod) {
+    blendTexture(texture, nullptr, target, alphaMod);
+}
 
 bool inDesignSpace(float x, float y, float width, float height, float rotation) {
     float halfWidth = std::fabs(width) / 2, halfHeight = std::fabs(height) / 2;
