@@ -131,6 +131,9 @@ void drawStage(const Letterbox& box);
 void forgetPresented(); // the next frame is drawn whole (the pictures' files changed)
 FrameCounts& counts();
 void stopDrawing(); // the pictures, their decoders and the screenshot target
+// A texture blended unturned onto the output with the alpha byte `alphaMod`: by the
+// stage pass itself where it can be (see render.cpp), with the renderer's pixels.
+void blendUnturned(SDL_Texture* texture, const SDL_FRect& target, Uint8 alphaMod);
 
 // text_render.cpp: fonts and text textures.
 void startText();

@@ -357,8 +357,9 @@ void build(TextPicture& picture) {
     picture.built = true;
     if (!drawn) return;
     if (sheet.block.at) {
-        // The texture SDL would make from the sheet, in the pixels the layout thread touched.
-        picture.texture = sdl::makeTextureIn(sheet.block, SDL_TEXTUREACCESS_STATIC, sheet.width, sheet.height);
+        // The texture SDL would make from the sheet, in the pixels the layout thread
+        // touched; one the stage pass can read, to blend it itself when it is faded.
+        picture.texture = sdl::makeTextureIn(sheet.block, SDL_TEXTUREACCESS_STREAMING, sheet.width, sheet.height);
         if (picture.texture) SDL_UpdateTexture(picture.texture, nullptr, sheet.pixels->pixels, sheet.pixels->pitch);
     } else {
         picture.texture = SDL_CreateTextureFromSurface(sdl::renderer(), sheet.pixels);
@@ -503,13 +504,14 @@ bool placeText(const DrawnObject& drawn, const Text& text, const Letterbox& box,
 void drawText(const DrawnObject& drawn, const Text& text, const Letterbox& box) {
     TextPlacement placed;
     if (!placeText(drawn, text, box, placed)) return;
-    SDL_SetTextureAlphaMod(placed.texture,
-                           static_cast<Uint8>(std::lround(std::clamp(drawn.alpha, 0.0f, 1.0f) * 255.0f)));
-    if (drawn.rotation == 0)
-        SDL_RenderCopyF(sdl::renderer(), placed.texture, nullptr, &placed.target);
-    else
-        SDL_RenderCopyExF(sdl::renderer(), placed.texture, nullptr, &placed.target, drawn.rotation, &placed.pivot,
-                          SDL_FLIP_NONE);
+    const auto alpha = static_cast<Uint8>(std::lround(std::clamp(drawn.alpha, 0.0f, 1.0f) * 255.0f));
+    if (drawn.rotation == 0) {
+        sdl::blendUnturned(placed.texture, placed.target, alpha);
+        return;
+    }
+    SDL_SetTextureAlphaMod(placed.texture, alpha);
+    SDL_RenderCopyExF(sdl::renderer(), placed.texture, nullptr, &placed.target, drawn.rotation, &placed.pivot,
+                      SDL_FLIP_NONE);
 }
 
 void endTextFrame() {

@@ -2,8 +2,8 @@
 // (as a scene change draws it, every frame) shows exactly the pixels the software
 // renderer gives when it blends each object with its alpha, one after another, at
 // every alpha and at display scale 1 and 2, for pictures lying over one another,
-// scaled, turned, and words over a picture; the faded and the scaled pictures are
-// blended by the engine itself, and large ones in bands side by side, to the same
+// scaled, turned, and words over a picture; the faded and the scaled pictures and
+// the faded words are blended by the engine itself, and large ones in bands side by side, to the same
 // pixels; an opaque picture copied and a region cleared anywhere show the renderer's
 // pixels too; and a faded pixel is what the renderer's arithmetic makes of it, rounding down.
 #include <SDL2/SDL.h>
@@ -121,9 +121,10 @@ TEST_F(FadedFramesTest, AFadedScreenShowsTheRenderersOwnPixelsAtEveryAlpha) {
         const engine::FrameCounts before = engine::frameCounts();
         engine::drawFrame();
         const long here = engine::frameCounts().blendedHere - before.blendedHere;
-        // Faded: the ground, the three unturned see-through pictures, the panel and the
-        // scaled one; whole: the scaled one alone. Turned pictures and words stay with the renderer.
-        EXPECT_EQ(here, !fade.drawn ? 0 : fade.faded ? 6 : 1);
+        // Faded: the ground, the three unturned see-through pictures, the panel, the
+        // scaled one and the words; whole: the scaled one alone. Turned pictures stay
+        // with the renderer.
+        EXPECT_EQ(here, !fade.drawn ? 0 : fade.faded ? 7 : 1);
         const engine::Pixels drawn = engine::presentedPixels();
         const testing_support::ScreenPixels shot = testing_support::takeScreenshot(dir / "shot.png");
         ASSERT_EQ(drawn.width, shot.width);
@@ -249,7 +250,8 @@ TEST_F(FadedFramesTest, OpaquePicturesAndRegionsOffAWholeLineShowTheRenderersOwn
     }
 }
 
-// One colour faded over another, worked out by hand the renderer's way: the
+// One colour faded over another, worked out by hand the renderer's way (and once
+// unfaded, where its arithmetic is another): the
 // picture's alpha 128 faded by f gives a = 128 * f / 255; red 255, green 128 and blue
 // 64 become c * a / 255 and land as c + (255 - a) * out / 255 over the opaque
 // 0x204060, every division rounding down.
@@ -286,6 +288,19 @@ TEST_F(FadedFramesTest, AFadedPixelIsTheRenderersArithmeticRoundingDown) {
         for (int x : {200, 350, 500})
             EXPECT_EQ(drawn.argb[200 * 720 + x], c.pixel) << "at " << x << ": " << std::hex << drawn.argb[200 * 720 + x];
     }
+    // Unfaded, large enough for the engine to blend it: a = 128 gives colours c * 128 /
+    // 256 + out * 127 / 256 and the alpha 255 * 128 / 256 + 255 * 127 / 256: 127 + 15
+    // = 142, 64 + 31 = 95, 32 + 47 = 79, and 127 + 126 = 253.
+    for (const auto& picture : shown) picture->removeSelf();
+    writeColour(dir / "img/large.png", 400, 400, 0x80ff8040);
+    auto large = engine::newImage(engine::sceneLayer(), "img/large.png", 400, 400);
+    large->x = 360, large->y = 900;
+    const long before = engine::frameCounts().blendedHere;
+    engine::drawFrame();
+    EXPECT_EQ(engine::frameCounts().blendedHere - before, 1);
+    const engine::Pixels drawn = engine::presentedPixels();
+    for (int x : {161, 360, 559})
+        EXPECT_EQ(drawn.argb[900 * 720 + x], 0xfd8e5f4fu) << "at " << x << ": " << std::hex << drawn.argb[900 * 720 + x];
 }
 
 // ---- At display scale 2: against the renderer drawing each object itself ---------------------
