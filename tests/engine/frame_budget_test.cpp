@@ -394,6 +394,13 @@ long threadFaults() {
 // making them costs the frame thread no page faults, where fresh pages would cost one
 // per 4 KiB (300 for each here).
 TEST_F(FrameBudgetTest, ALargeTextureIsMadeInPixelsTouchedBeforeTheFrameThreadMakesIt) {
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    // The engine's own blends read and write the pixels in instrumented code, and
+    // ThreadSanitizer faults in the shadow of every page they touch: the count is its.
+    GTEST_SKIP() << "page faults are ThreadSanitizer's own shadow memory under it";
+#endif
+#endif
     constexpr int kWidth = 640, kHeight = 480;
     constexpr long kPages = kWidth * kHeight * 4 / 4096;
     writePattern(dir / "img/panel.png", kWidth, kHeight);
