@@ -166,6 +166,10 @@ void blendRow(const Uint32* from, Uint32* into, int count) {
         const __m128i alphas = _mm_and_si128(picture, alphaBytes);
         const __m128i clear = _mm_cmpeq_epi32(alphas, zero), whole = _mm_cmpeq_epi32(alphas, alphaBytes);
         if (_mm_movemask_epi8(clear) == 0xffff) continue; // four clear pixels: most of a paper's frame
+        if (_mm_movemask_epi8(whole) == 0xffff) { // four opaque ones: the paper itself
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(into + at), picture);
+            continue;
+        }
         const __m128i output = _mm_loadu_si128(reinterpret_cast<const __m128i*>(into + at));
         const __m128i low = blendTwo(_mm_unpacklo_epi8(picture, zero), _mm_unpacklo_epi8(output, zero));
         const __m128i high = blendTwo(_mm_unpackhi_epi8(picture, zero), _mm_unpackhi_epi8(output, zero));

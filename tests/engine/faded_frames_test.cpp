@@ -288,19 +288,27 @@ TEST_F(FadedFramesTest, AFadedPixelIsTheRenderersArithmeticRoundingDown) {
         for (int x : {200, 350, 500})
             EXPECT_EQ(drawn.argb[200 * 720 + x], c.pixel) << "at " << x << ": " << std::hex << drawn.argb[200 * 720 + x];
     }
-    // Unfaded, large enough for the engine to blend it: a = 128 gives colours c * 128 /
-    // 256 + out * 127 / 256 and the alpha 255 * 128 / 256 + 255 * 127 / 256: 127 + 15
-    // = 142, 64 + 31 = 95, 32 + 47 = 79, and 127 + 126 = 253.
+    // Unfaded, large enough for the engine to blend it, its left half opaque, its right
+    // half a = 128: that gives colours c * 128 / 256 + out * 127 / 256 and the alpha
+    // 255 * 128 / 256 + 255 * 127 / 256: 127 + 15 = 142, 64 + 31 = 95, 32 + 47 = 79, and
+    // 127 + 126 = 253; the opaque half is the picture's own colour.
     for (const auto& picture : shown) picture->removeSelf();
-    writeColour(dir / "img/large.png", 400, 400, 0x80ff8040);
+    SDL_Surface* halves = SDL_CreateRGBSurfaceWithFormat(0, 400, 400, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(halves, nullptr);
+    const SDL_Rect left{0, 0, 200, 400}, right{200, 0, 200, 400};
+    SDL_FillRect(halves, &left, 0xffff8040);
+    SDL_FillRect(halves, &right, 0x80ff8040);
+    savePicture(halves, dir / "img/large.png");
+    SDL_FreeSurface(halves);
     auto large = engine::newImage(engine::sceneLayer(), "img/large.png", 400, 400);
     large->x = 360, large->y = 900;
     const long before = engine::frameCounts().blendedHere;
     engine::drawFrame();
     EXPECT_EQ(engine::frameCounts().blendedHere - before, 1);
     const engine::Pixels drawn = engine::presentedPixels();
-    for (int x : {161, 360, 559})
-        EXPECT_EQ(drawn.argb[900 * 720 + x], 0xfd8e5f4fu) << "at " << x << ": " << std::hex << drawn.argb[900 * 720 + x];
+    const std::pair<int, Uint32> expected[] = {{160, 0xffff8040}, {359, 0xffff8040}, {360, 0xfd8e5f4f}, {559, 0xfd8e5f4f}};
+    for (const auto& [x, pixel] : expected)
+        EXPECT_EQ(drawn.argb[900 * 720 + x], pixel) << "at " << x << ": " << std::hex << drawn.argb[900 * 720 + x];
 }
 
 // ---- At display scale 2: against the renderer drawing each object itself ---------------------
