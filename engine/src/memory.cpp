@@ -166,33 +166,24 @@ Freeing* freeing() {
     return queue;
 }
 
-void queueBlock(const WarmBlock& block) {
+// A block of ours, or else memory of the C library's at `at`, freed by that thread.
+void freeThere(const WarmBlock& block, void* at) {
     Freeing* queue = freeing();
     {
         std::lock_guard<std::mutex> hold(queue->lock);
-        queue->blocks.push_back(block);
+        if (block.at) queue->blocks.push_back(block);
+        else queue->pointers.push_back(at);
     }
     queue->work.notify_one();
 }
 
 void release(void* at) {
     const AsSdls unchecked;
-    WarmBlock block = untake(at);
-    const bool large = block.at || (at && malloc_usable_size(at) >= kFreeLaterFromBytes);
-    if (!large) {
+    const WarmBlock block = untake(at);
+    if (block.at || (at && malloc_usable_size(at) >= kFreeLaterFromBytes))
+        freeThere(block, at);
+    else
         std::free(at);
-        return;
-    }
-    if (block.at) {
-        queueBlock(block);
-        return;
-    }
-    Freeing* queue = freeing();
-    {
-        std::lock_guard<std::mutex> hold(queue->lock);
-        queue->pointers.push_back(at);
-    }
-    queue->work.notify_one();
 }
 
 } // namespace
@@ -247,7 +238,7 @@ void dropBlock(WarmBlock& block) {
 }
 
 void dropBlockLater(WarmBlock& block) {
-    if (block.at) queueBlock(block);
+    if (block.at) freeThere(block, nullptr);
     block = WarmBlock{};
 }
 
@@ -257,14 +248,6 @@ SDL_Texture* makeTextureIn(WarmBlock& block, int access, int width, int height) 
     t_offered = nullptr;
     dropBlock(block); // not taken (on a renderer that keeps no pixels of ours, or on failure)
     return texture;
-}
-
-SDL_Surface* makeSurfaceIn(WarmBlock& block, int width, int height) {
-    t_offered = &block;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    t_offered = nullptr;
-    dropBlock(block); // not taken: on failure
-    return surface;
 }
 
 } // namespace engine::sdl

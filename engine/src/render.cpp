@@ -282,6 +282,21 @@ SDL_Surface* outputHere() {
     return output;
 }
 
+// The renderer's clip on the output, or the whole of it when none is set.
+SDL_Rect outputClip(const SDL_Surface& output) {
+    SDL_Rect clip{0, 0, output.w, output.h};
+    if (SDL_RenderIsClipEnabled(sdl::renderer())) SDL_RenderGetClipRect(sdl::renderer(), &clip);
+    return clip;
+}
+
+// A texture whose pixels can be read here (0xAARRGGBB, streaming), with its size; false for any other.
+bool readableTexture(SDL_Texture* texture, int& width, int& height) {
+    Uint32 format = 0;
+    int access = 0;
+    return SDL_QueryTexture(texture, &format, &access, &width, &height) == 0 && format == SDL_PIXELFORMAT_ARGB8888 &&
+           access == SDL_TEXTUREACCESS_STREAMING;
+}
+
 Uint32* outputRow(const SDL_Surface& output, int y, int x) {
     return reinterpret_cast<Uint32*>(static_cast<Uint8*>(output.pixels) + static_cast<std::ptrdiff_t>(y) * output.pitch) +
            x;
@@ -308,27 +323,18 @@ bool copyHere(SDL_Texture* texture, const SDL_FRect& target) {
     if (!output) return false;
     const Uint32 format = output->format->format;
     if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
-    Uint32 textureFormat = 0;
-    int access = 0, width = 0, height = 0;
-    if (SDL_QueryTexture(texture, &textureFormat, &access, &width, &height) != 0 ||
-        textureFormat != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING)
-        return false;
+    int width = 0, height = 0;
+    if (!readableTexture(texture, width, height)) return false;
     const SDL_Rect landing = wholePixels(target);
     if (landing.w != width || landing.h != height) return false;
-    SDL_Renderer* renderer = sdl::renderer();
-    SDL_Rect drawn = common(landing, {0, 0, output->w, output->h});
-    if (SDL_RenderIsClipEnabled(renderer)) {
-        SDL_Rect clip;
-        SDL_RenderGetClipRect(renderer, &clip);
-        drawn = common(drawn, clip);
-    }
+    const SDL_Rect drawn = common(common(landing, {0, 0, output->w, output->h}), outputClip(*output));
     if (isEmpty(drawn)) {
         ++g_counts.copiedHere;
         return true;
     }
     void* pixels = nullptr;
     int pitch = 0;
-    SDL_RenderFlush(renderer);
+    SDL_RenderFlush(sdl::renderer());
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
     const Uint32 kept = format == SDL_PIXELFORMAT_ARGB8888 ? 0xFFFFFFFFu : 0x00FFFFFFu;
     for (int y = drawn.y; y < drawn.y + drawn.h; ++y) {
@@ -515,16 +521,11 @@ void touchSideBySide(const sdl::WarmBlock& block, std::size_t from, std::size_t 
     sideBySide(kBands * kLeastBandRows, [&](int index) { sdl::touchPages(block, from, to, index, kBands); });
 }
 
-sdl::WarmBlock touchedSideBySide(int width, int height) {
-    sdl::WarmBlock block = sdl::mapBlock(width, height);
-    if (block.at) touchSideBySide(block, 0, block.bytes);
-    return block;
-}
-
 SDL_Texture* newScratchTexture(int access, int width, int height) {
     if (!sdl::softwareRenderer())
         return SDL_CreateTexture(sdl::renderer(), SDL_PIXELFORMAT_ARGB8888, access, width, height);
-    sdl::WarmBlock block = touchedSideBySide(width, height);
+    sdl::WarmBlock block = sdl::mapBlock(width, height);
+    if (block.at) touchSideBySide(block, 0, block.bytes);
     return sdl::makeTextureIn(block, access, width, height);
 }
 
@@ -700,12 +701,9 @@ bool blendHere(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& ta
     // The faded blend here writes 0xAARRGGBB; onto any other output (a window's surface
     // is mostly 0x00RRGGBB) only the renderer's own blend is used, unfaded.
     if (output->format->format != SDL_PIXELFORMAT_ARGB8888 && fade != 255) return false;
-    Uint32 format = 0;
-    int access = 0, width = 0, height = 0;
+    int width = 0, height = 0;
     SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
-    if (SDL_QueryTexture(texture, &format, &access, &width, &height) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
-        access != SDL_TEXTUREACCESS_STREAMING || SDL_GetTextureScaleMode(texture, &scaleMode) != 0)
-        return false;
+    if (!readableTexture(texture, width, height) || SDL_GetTextureScaleMode(texture, &scaleMode) != 0) return false;
     const SDL_Rect part = source ? *source : SDL_Rect{0, 0, width, height};
     const SDL_Rect landing = wholePixels(target);
     if (landing.w <= 0 || landing.h <= 0 || part.w <= 0 || part.h <= 0) return false;
@@ -713,16 +711,11 @@ bool blendHere(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& ta
     // What the renderer draws of it: the part inside the output and its clip. A
     // scaled picture that lies inside the output and is cut by the clip, the
     // renderer scales cut, sampled otherwise: that one it draws itself.
-    const SDL_Rect whole{0, 0, output->w, output->h};
-    SDL_Rect drawn = common(landing, whole);
-    if (SDL_RenderIsClipEnabled(renderer)) {
-        SDL_Rect clip;
-        SDL_RenderGetClipRect(renderer, &clip);
-        const SDL_Rect clipped = common(drawn, clip);
-        if (scaled && drawn.w == landing.w && drawn.h == landing.h && (clipped.w != drawn.w || clipped.h != drawn.h))
-            return false;
-        drawn = clipped;
-    }
+    SDL_Rect drawn = common(landing, {0, 0, output->w, output->h});
+    const SDL_Rect clipped = common(drawn, outputClip(*output));
+    if (scaled && drawn.w == landing.w && drawn.h == landing.h && (clipped.w != drawn.w || clipped.h != drawn.h))
+        return false;
+    drawn = clipped;
     // Unfaded and unscaled, the renderer's own blend is all there is to it, unless
     // what it draws of the picture is large enough to be blended in bands.
     if (!scaled && fade == 255 && !blendsInBands(drawn)) return false;

@@ -53,8 +53,6 @@ void dropBlockLater(WarmBlock& block); // the same, unmapped off the frame threa
 // An ARGB8888 texture of the renderer, its pixels the block's where the renderer keeps
 // them in memory of ours (the software renderer); the block is spent either way.
 SDL_Texture* makeTextureIn(WarmBlock& block, int access, int width, int height);
-// An ARGB8888 surface, its pixels the block's; the block is spent either way.
-SDL_Surface* makeSurfaceIn(WarmBlock& block, int width, int height);
 
 // pictures.cpp: picture files, decoded off the frame thread and uploaded in slices.
 struct PictureTexture {
