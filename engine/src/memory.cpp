@@ -201,6 +201,7 @@ void startMemory() {
         mallopt(M_TRIM_THRESHOLD, 128 << 10);
 #endif
         SDL_SetMemoryFunctions(allocate, allocateCleared, reallocate, release);
+        freeing(); // its thread started now, not in the middle of a scene change
         return true;
     }();
     (void)asked;

@@ -1139,6 +1139,10 @@ void forgetPictureFiles() {
     g_sheetsAhead.clear();
 }
 
+void startPictures() {
+    startDecoders();
+}
+
 void stopPictures() {
     stopDecoders();
     for (auto& [name, file] : g_files) letGo(*file);

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -448,18 +449,26 @@ SDL_Surface* viewOf(const SDL_Surface& surface) {
                                               surface.format->format);
 }
 
-// Three helpers, started the first time bands are drawn and kept until the drawing
-// stops, take bands alongside the frame thread. The frame thread takes bands too, and
-// waits only for those a helper has taken: on a busy machine, where a helper may not
-// run for a while, it draws the bands itself rather than wait for one to start.
+void helpDraw();
+
+// Three helpers, started with the drawing and kept until it stops, take bands
+// alongside the frame thread. The frame thread takes bands too, and waits only for
+// those a helper has taken: on a busy machine, where a helper may not run for a
+// while, it draws the bands itself rather than wait for one to start.
 struct Helpers {
     std::mutex lock;
     std::condition_variable posted, finished;
     const std::function<void(int)>* job = nullptr;
-    int next = 0, done = 0; // the next band to take, and the bands drawn, of the job
+    int next = 0; // the next band of the job to take
+    std::atomic<int> done{0}; // the bands of the job drawn, counted under the lock
     bool stopping = false;
     std::vector<std::thread> threads;
 
+    void start() {
+        std::lock_guard<std::mutex> hold(lock);
+        if (threads.empty())
+            for (int helper = 0; helper < kHelpers; ++helper) threads.emplace_back(helpDraw);
+    }
     void stop() {
         {
             std::lock_guard<std::mutex> hold(lock);
@@ -485,8 +494,29 @@ void helpDraw() {
         hold.unlock();
         job(index);
         hold.lock();
-        if (++helpers.done == kBands) helpers.finished.notify_all();
+        if (helpers.done.fetch_add(1, std::memory_order_release) + 1 == kBands) helpers.finished.notify_all();
     }
+}
+
+// A moment's pause in a loop that waits for another thread.
+inline void pauseHere() {
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+}
+
+// How long the frame thread waits awake for the bands the helpers are still drawing,
+// about two bands' time at twice the size. Put to sleep, it may wake to find its core
+// taken by another thread (a decoder, while the next screen's pictures decode) and
+// get it back only when that thread's time slice ends: 1 - 2 ms more in some first
+// frames of a scene change. Past this the helpers are not running, and it sleeps.
+constexpr double kAwakeWaitSeconds = 0.002;
+
+void waitAwakeForBands(const Helpers& helpers) {
+    const Uint64 until = SDL_GetPerformanceCounter() +
+                         static_cast<Uint64>(kAwakeWaitSeconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+    while (helpers.done.load(std::memory_order_acquire) != kBands && SDL_GetPerformanceCounter() < until)
+        for (int spin = 0; spin < 64; ++spin) pauseHere();
 }
 
 // Runs `band` for every band index of `rows` rows, side by side with the helpers; one
@@ -497,19 +527,22 @@ void sideBySide(int rows, const std::function<void(int)>& band) {
         return;
     }
     Helpers& helpers = g_helpers;
+    helpers.start(); // started with the drawing; again after it stopped
     std::unique_lock<std::mutex> hold(helpers.lock);
-    if (helpers.threads.empty())
-        for (int helper = 0; helper < kHelpers; ++helper) helpers.threads.emplace_back(helpDraw);
-    helpers.job = &band, helpers.next = 0, helpers.done = 0;
+    helpers.job = &band, helpers.next = 0;
+    helpers.done.store(0, std::memory_order_relaxed);
     helpers.posted.notify_all();
     while (helpers.next < kBands) {
         const int index = helpers.next++;
         hold.unlock();
         band(index);
         hold.lock();
-        ++helpers.done;
+        helpers.done.fetch_add(1, std::memory_order_relaxed);
     }
-    helpers.finished.wait(hold, [&] { return helpers.done == kBands; });
+    hold.unlock();
+    waitAwakeForBands(helpers);
+    hold.lock();
+    helpers.finished.wait(hold, [&] { return helpers.done.load(std::memory_order_relaxed) == kBands; });
     helpers.job = nullptr;
 }
 
@@ -1732,6 +1765,11 @@ void drawStage(const Letterbox& box) {
 }
 
 void forgetPresented() { g_presentedAny = false; }
+
+void startDrawing() {
+    g_helpers.start();
+    startPictures();
+}
 
 void stopDrawing() {
     g_helpers.stop();

@@ -117,6 +117,7 @@ void uploadDecoded(std::size_t bytes);
 void fillSizedTextures();
 // Some picture is with a decoder or not yet wholly uploaded.
 bool picturesPending();
+void startPictures(); // the decoders
 void stopPictures();
 void forgetPictureFiles(); // the assets folder changed
 
@@ -128,13 +129,17 @@ bool inDesignSpace(float x, float y, float width, float height, float rotation);
 void drawStage(const Letterbox& box);
 void forgetPresented(); // the next frame is drawn whole (the pictures' files changed)
 FrameCounts& counts();
+// Every thread of the drawing (the band helpers, the decoders) is started before the
+// first frame: a thread made later starts on the frame thread's own core and can take
+// it for milliseconds in the middle of a scene change.
+void startDrawing();
 void stopDrawing(); // the pictures, their decoders and the screenshot target
 // A texture blended unturned onto the output with the alpha byte `alphaMod`: by the
 // stage pass itself where it can be (see render.cpp), with the renderer's pixels.
 void blendUnturned(SDL_Texture* texture, const SDL_FRect& target, Uint8 alphaMod);
 
 // text_render.cpp: fonts and text textures.
-void startText();
+void startText(); // the fonts, and the thread that lays out texts asked for ahead
 void stopText();
 // Where a shown text's texture lands in the output, laid out first if it is not yet.
 // False when it draws nothing: no font, no words, or outside the design space.

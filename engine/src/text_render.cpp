@@ -246,13 +246,18 @@ void layOutAhead() {
     closeFonts(fonts);
 }
 
+// Started with the fonts; again by a layout asked for after it stopped.
+void startAhead() {
+    std::lock_guard<std::mutex> hold(g_ahead.lock);
+    if (g_ahead.thread.joinable()) return;
+    g_ahead.stopping = false;
+    g_ahead.thread = std::thread(layOutAhead);
+}
+
 void askAhead(const std::shared_ptr<Ahead>& ahead) {
+    startAhead();
     {
         std::lock_guard<std::mutex> hold(g_ahead.lock);
-        if (!g_ahead.thread.joinable()) {
-            g_ahead.stopping = false;
-            g_ahead.thread = std::thread(layOutAhead);
-        }
         g_ahead.queue.push_back(ahead);
     }
     g_ahead.work.notify_one();
@@ -413,6 +418,7 @@ void startText() {
     }
     if (g_fonts.regularFile.empty()) console::print("font: no sans-serif font found, texts are not drawn");
     if (g_fonts.boldFile.empty()) g_fonts.boldFile = g_fonts.regularFile;
+    startAhead();
 }
 
 void stopText() {

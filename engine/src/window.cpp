@@ -207,6 +207,7 @@ bool startPlatform(const PlatformOptions& options) {
     g_platform.started = true;
     g_platform.outputWidth = g_platform.outputHeight = 0;
     sdl::outputLetterbox();
+    sdl::startDrawing();
     sdl::startText();
     sdl::startAudio(!options.headless);
     if (!g_platform.stopRegistered) {

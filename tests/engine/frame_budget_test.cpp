@@ -630,6 +630,37 @@ TEST_F(FrameBudgetTest, ATextNoLongerSeenIsLetGoAndLaidOutAgainWithTheSamePixels
                first, "shown again");
 }
 
+// ---- Threads --------------------------------------------------------------------------------
+
+long threadsOfTheProcess() {
+    long count = 0;
+    for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// Every thread the drawing uses runs from the platform's start: a thread made later
+// starts on the core of the thread that made it, the frame thread, and takes it from
+// the frame for milliseconds. Here each is put to work: a decode, a large faded blend
+// (side by side in bands), words laid out ahead, and a large texture let go.
+TEST_F(FrameBudgetTest, EveryThreadOfTheDrawingRunsFromThePlatformsStart) {
+    if (!fs::is_directory("/proc/self/task")) GTEST_SKIP() << "the system does not list a process's threads";
+    const long threads = threadsOfTheProcess();
+    const engine::FrameCounts start = engine::frameCounts();
+    writePattern(dir / "img/large.png", 720, 1280);
+    auto large = engine::newImage(engine::sceneLayer(), "img/large.png", 720, 1280);
+    large->x = 360, large->y = 640, large->alpha = 0.5f;
+    engine::TextStyle style;
+    auto line = engine::newText(engine::sceneLayer(), "Words laid out ahead", 360, 900, style);
+    line->alpha = 0;
+    engine::prefetch(*line);
+    twoPreparedFrames();
+    EXPECT_EQ(engine::frameCounts().blendedHere - start.blendedHere, 2) << "the large picture, faded, in both frames";
+    large->alpha = 0;
+    twoPreparedFrames();
+    EXPECT_EQ(engine::frameCounts().letGo - start.letGo, 1);
+    EXPECT_EQ(threadsOfTheProcess(), threads);
+}
+
 // ---- Blending -------------------------------------------------------------------------------
 
 TEST_F(FrameBudgetTest, OnlyPicturesWithTransparencyOrFadedOrTurnedAreBlended) {
