@@ -56,6 +56,8 @@ struct Switch {
         on = hiddenPicture(*group, onPicture, 100, 100, x, y);
         off = hiddenPicture(*group, offPicture, 100, 100, x, y); // on top
     }
+    // The icon that shows `state`.
+    std::shared_ptr<engine::Image> icon(int state) const { return state == 1 ? on : off; }
     void showState(int state) {
         on->alpha = state == 1 ? 1.0f : 0.0f;
         off->alpha = state == 1 ? 0.0f : 1.0f;
@@ -95,6 +97,9 @@ struct Configs : engine::Scene {
     // ---- Show -----------------------------------------------------------------
     void show(engine::Phase phase) override {
         if (phase != engine::Phase::Did) return;
+        // Of each switch only the icon of its state, the one that will be seen.
+        prefetchControls({heading, musicLabel, soundLabel, languageLabel, musicSwitch.icon(copy.record.music),
+                          soundSwitch.icon(copy.record.sound), language, next, reset});
         engine::after(400, weak_from_this(), [this] { showConfigs(); });
         musicSwitch.on->addTapListener(onTap(*this, &Configs::onMusic));
         musicSwitch.off->addTapListener(onTap(*this, &Configs::onMusicOff));

@@ -1,6 +1,7 @@
 // The helpers shared by the shell's screens (see controls.h).
 #include "scenes/controls.h"
 
+#include "engine/platform.h"
 #include "tween.h"
 
 namespace game {
@@ -22,7 +23,11 @@ void clickRule(const Record& record, engine::audio::Sound click) {
     if (record.sound == 1) engine::audio::play(click);
 }
 
-void fadeInControls(std::initializer_list<std::shared_ptr<engine::DisplayObject>> controls) {
+void prefetchControls(const Controls& controls) {
+    for (const auto& control : controls) engine::prefetch(*control);
+}
+
+void fadeInControls(const Controls& controls) {
     for (const auto& control : controls) Tween(800).toAlpha(1).on(control);
 }
 

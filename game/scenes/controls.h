@@ -3,9 +3,9 @@
 // fade-in of a screen's controls.
 #pragma once
 
-#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio.h"
 #include "engine/display.h"
@@ -25,8 +25,15 @@ const std::string& inLanguage(const Record& record, const std::string& english, 
 // record has the sound on at the moment of the tap.
 void clickRule(const Record& record, engine::audio::Sound click);
 
+// The controls a screen fades in together.
+using Controls = std::vector<std::shared_ptr<engine::DisplayObject>>;
+
+// Asks for the pictures of controls that fade in shortly, so that the first frame
+// of the fade finds them decoded instead of waiting for them.
+void prefetchControls(const Controls& controls);
+
 // Fades every control to alpha 1 over 800 ms.
-void fadeInControls(std::initializer_list<std::shared_ptr<engine::DisplayObject>> controls);
+void fadeInControls(const Controls& controls);
 
 // A tap listener that calls `handler` on the screen while the screen lives. The
 // screen is held for the length of the call, since a handler may discard its own

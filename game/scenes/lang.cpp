@@ -34,12 +34,14 @@ struct Lang : engine::Scene {
     // ---- Show -----------------------------------------------------------------
     void show(engine::Phase phase) override {
         if (phase != engine::Phase::Did) return;
+        prefetchControls(controls());
         engine::after(400, weak_from_this(), [this] { showContent(); });
         english->addTapListener(onTap(*this, &Lang::onEn));
         russian->addTapListener(onTap(*this, &Lang::onRu));
     }
 
-    void showContent() { fadeInControls({heading, russian, english}); }
+    Controls controls() const { return {heading, russian, english}; }
+    void showContent() { fadeInControls(controls()); }
 
     // ---- Handlers -------------------------------------------------------------
     // Writes even when the language is already the chosen one. The options

@@ -63,6 +63,7 @@ struct Menu : engine::Scene {
     // nothing reacts before the fade-in begins.
     void show(engine::Phase phase) override {
         if (phase != engine::Phase::Did) return;
+        prefetchControls(controls());
         engine::after(400, weak_from_this(), [this] { showMenu(); });
         playOne->addTapListener(onTap(*this, &Menu::onPlayBtn));
         playTwo->addTapListener(onTap(*this, &Menu::onSoonBtn));
@@ -70,7 +71,8 @@ struct Menu : engine::Scene {
         exitButton->addTapListener(onTap(*this, &Menu::closeapp));
     }
 
-    void showMenu() { fadeInControls({playOne, playTwo, soonOne, soonTwo, soonThree, configs, exitButton}); }
+    Controls controls() const { return {playOne, playTwo, soonOne, soonTwo, soonThree, configs, exitButton}; }
+    void showMenu() { fadeInControls(controls()); }
 
     // ---- Handlers -------------------------------------------------------------
     // The record is written before the change, because the node, its script and

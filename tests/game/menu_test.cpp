@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio.h"
+#include "engine/platform.h"
 #include "engine/system.h"
 #include "engine/scene.h"
 #include "scenes/screens.h"
@@ -153,6 +154,24 @@ TEST(Menu, TakesNoTapInTheFirst400MsAfterItAppeared) {
     game.wait(100);
     EXPECT_TRUE(game.tap(360, 250));
     EXPECT_EQ(game.scene(), "scenes.novelP1.novelS1");
+}
+
+// The controls stand hidden for the first 400 ms; their pictures are on their way
+// meanwhile, so that the first frame of their fade-in waits for no decoder.
+TEST(Menu, AsksForItsControlsPicturesWhileTheyStandHidden) {
+    GameHarness game;
+    game.reachTitle();
+    game.wait(7400);
+    game.tap(360, 620);
+    game.wait(250 + 200 + 100); // the menu appeared 100 ms ago
+    ASSERT_EQ(game.scene(), "scenes.menu");
+    for (const char* path : {"img/buttons/play.png", "img/buttons/Soon.png", "img/buttons/configs.png",
+                             "img/buttons/Exit.png"}) {
+        auto control = game.picture(path);
+        ASSERT_NE(control, nullptr) << path;
+        EXPECT_FLOAT_EQ(control->effectiveAlpha(), 0) << path;
+        EXPECT_TRUE(engine::isForeseen(*control)) << path;
+    }
 }
 
 TEST(Menu, EveryHandlerClicksOnlyWhenTheSoundIsOn) {

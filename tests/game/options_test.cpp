@@ -5,6 +5,7 @@
 
 #include "animation.h"
 #include "engine/audio.h"
+#include "engine/platform.h"
 #include "engine/clock.h"
 #include "engine/scene.h"
 #include "scenes/createSubj.h"
@@ -91,6 +92,33 @@ TEST(Options, TakesNoTapInTheFirst400MsAfterItAppeared) {
         {kSwitchX, kMusicY}, {kSwitchX, kSoundY}, {510, 680}, {360, 990}, {360, 840}};
     for (auto [x, y] : controls) EXPECT_FALSE(game.tap(x, y)) << x << "," << y;
     EXPECT_EQ(game.record(), rec(0, 1, 1, 1, 1, 1));
+}
+
+// The controls stand hidden for the first 400 ms; their pictures are on their way
+// meanwhile, of each switch only the icon that will be seen.
+TEST(Options, AsksForThePicturesItWillShowWhileTheControlsStandHidden) {
+    struct Case {
+        int music, sound;
+    };
+    for (Case c : {Case{1, 0}, Case{0, 1}}) {
+        GameHarness game;
+        game.restartPlatform(); // no picture is left decoded from the case before
+        game.writeRecord(rec(0, c.music, c.sound, 1, 4, 9));
+        game.reachMenu();
+        game.tap(160, 80);
+        game.wait(kChange + 100);
+        ASSERT_EQ(game.scene(), "scenes.configs");
+        for (const char* path : {"img/Options.png", "img/Music.png", "img/Sounds.png", "img/Language.png",
+                                 "img/buttons/EN.png", "img/buttons/Next.png", "img/buttons/reset.png",
+                                 c.music == 1 ? kMusicOn : kMusicOff, c.sound == 1 ? kSoundOn : kSoundOff}) {
+            auto control = game.picture(path);
+            ASSERT_NE(control, nullptr) << path;
+            EXPECT_FLOAT_EQ(control->effectiveAlpha(), 0) << path;
+            EXPECT_TRUE(engine::isForeseen(*control)) << path << " music " << c.music;
+        }
+        for (const char* hidden : {c.music == 1 ? kMusicOff : kMusicOn, c.sound == 1 ? kSoundOff : kSoundOn})
+            EXPECT_FALSE(engine::isForeseen(*game.picture(hidden))) << hidden << " is never seen";
+    }
 }
 
 // ---- The switches -----------------------------------------------------------------------
@@ -283,6 +311,20 @@ TEST(Language, TakesNoTapInTheFirst400MsAfterItAppeared) {
     EXPECT_FLOAT_EQ(game.alphaOf("img/languageRu.png"), 1);
     EXPECT_FLOAT_EQ(game.alphaOf("img/buttons/RU.png"), 1);
     EXPECT_FLOAT_EQ(game.alphaOf("img/buttons/EN.png"), 1);
+}
+
+TEST(Language, AsksForItsPicturesWhileTheyStandHidden) {
+    GameHarness game;
+    toOptions(game, rec(1, 1, 1, 0, 1, 1)); // Russian: the options showed RU, not EN
+    ASSERT_TRUE(game.tap(510, 680));
+    game.wait(kChange + 100);
+    ASSERT_EQ(game.scene(), "scenes.lang");
+    for (const char* path : {"img/languageRu.png", "img/buttons/RU.png", "img/buttons/EN.png"}) {
+        auto control = game.picture(path);
+        ASSERT_NE(control, nullptr) << path;
+        EXPECT_FLOAT_EQ(control->effectiveAlpha(), 0) << path;
+        EXPECT_TRUE(engine::isForeseen(*control)) << path;
+    }
 }
 
 TEST(Language, AChoiceReachesTheOptionsTheMenuAndTheNextCast) {
