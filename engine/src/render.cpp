@@ -108,7 +108,9 @@ bool isEmpty(const SDL_Rect& r);
 // x / 255 rounded down, for x up to 255 * 255.
 constexpr unsigned byteDivide(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
 
-void blendFadedRow(const Uint32* from, Uint32* into, int count, unsigned fade) {
+// Each blended pixel is and-ed with `kept`: onto a window's 0x00RRGGBB the renderer
+// writes the colours alone, the top byte 0.
+void blendFadedRow(const Uint32* from, Uint32* into, int count, unsigned fade, Uint32 kept) {
     int at = 0;
 #if defined(__SSE2__)
     // Two pixels at a time as eight 16-bit channels: blue, green, red, alpha, twice.
@@ -127,6 +129,7 @@ void blendFadedRow(const Uint32* from, Uint32* into, int count, unsigned fade) {
         return _mm_add_epi16(colour, behind);
     };
     const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i keptBits = _mm_set1_epi32(static_cast<int>(kept));
     for (; at + 4 <= count; at += 4) {
         const __m128i picture = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
         // Four clear pixels leave the output as it is (a = 0): most of a frame or a panel.
@@ -134,7 +137,7 @@ void blendFadedRow(const Uint32* from, Uint32* into, int count, unsigned fade) {
         const __m128i output = _mm_loadu_si128(reinterpret_cast<const __m128i*>(into + at));
         const __m128i low = blendTwo(_mm_unpacklo_epi8(picture, zero), _mm_unpacklo_epi8(output, zero));
         const __m128i high = blendTwo(_mm_unpackhi_epi8(picture, zero), _mm_unpackhi_epi8(output, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(into + at), _mm_packus_epi16(low, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(into + at), _mm_and_si128(_mm_packus_epi16(low, high), keptBits));
     }
 #endif
     for (; at < count; ++at) {
@@ -145,7 +148,7 @@ void blendFadedRow(const Uint32* from, Uint32* into, int count, unsigned fade) {
             const unsigned colour = byteDivide(((picture >> shift) & 0xffu) * alpha);
             blended |= (colour + byteDivide(keep * ((output >> shift) & 0xffu))) << shift;
         }
-        into[at] = blended;
+        into[at] = blended & kept;
     }
 }
 
@@ -196,16 +199,30 @@ void blendRow(const Uint32* from, Uint32* into, int count) {
     }
 }
 
+// The outputs whose pixels are written here as the renderer writes them: the headless
+// output's 0xAARRGGBB and a window's 0x00RRGGBB. Onto the window's the renderer's
+// unfaded blend is the very same as onto the other, the top byte included; its faded
+// blend and its copy write the same colours and leave the top byte 0.
+bool ownPixels(const SDL_Surface& output) {
+    return output.format->format == SDL_PIXELFORMAT_ARGB8888 || output.format->format == SDL_PIXELFORMAT_RGB888;
+}
+
+// What of a pixel the renderer's faded blend and its copy keep on `output`.
+Uint32 keptBits(const SDL_Surface& output) {
+    return output.format->format == SDL_PIXELFORMAT_ARGB8888 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+}
+
 // Blends `from` (its pixels for `drawn`, which lies inside `into`) onto `into`, as the
-// renderer would: the loops above onto 0xAARRGGBB, the renderer's own blend onto any
-// other output (a window's 0x00RRGGBB), unfaded (it is not asked to blend a faded one).
+// renderer would: the loops above onto an output of ours, the renderer's own blend onto
+// any other, unfaded (it is not asked to blend a faded one there).
 void blendOnto(SDL_Surface& from, SDL_Rect drawn, SDL_Surface& into, SDL_Rect at, Uint8 fade) {
-    if (fade == 255 && into.format->format != SDL_PIXELFORMAT_ARGB8888) {
+    if (!ownPixels(into)) {
         SDL_SetSurfaceBlendMode(&from, SDL_BLENDMODE_BLEND);
         SDL_SetSurfaceAlphaMod(&from, 255);
         SDL_LowerBlit(&from, &drawn, &into, &at);
         return;
     }
+    const Uint32 kept = keptBits(into);
     for (int y = 0; y < drawn.h; ++y) {
         const auto* row = static_cast<const Uint8*>(from.pixels) + static_cast<std::ptrdiff_t>(drawn.y + y) * from.pitch +
                           static_cast<std::ptrdiff_t>(drawn.x) * 4;
@@ -214,7 +231,7 @@ void blendOnto(SDL_Surface& from, SDL_Rect drawn, SDL_Surface& into, SDL_Rect at
         if (fade == 255)
             blendRow(reinterpret_cast<const Uint32*>(row), reinterpret_cast<Uint32*>(onto), drawn.w);
         else
-            blendFadedRow(reinterpret_cast<const Uint32*>(row), reinterpret_cast<Uint32*>(onto), drawn.w, fade);
+            blendFadedRow(reinterpret_cast<const Uint32*>(row), reinterpret_cast<Uint32*>(onto), drawn.w, fade, kept);
     }
 }
 
@@ -322,8 +339,7 @@ bool clearHere(const SDL_Rect& region) {
 bool copyHere(SDL_Texture* texture, const SDL_FRect& target) {
     SDL_Surface* output = outputHere();
     if (!output) return false;
-    const Uint32 format = output->format->format;
-    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+    if (!ownPixels(*output)) return false;
     int width = 0, height = 0;
     if (!readableTexture(texture, width, height)) return false;
     const SDL_Rect landing = wholePixels(target);
@@ -337,7 +353,7 @@ bool copyHere(SDL_Texture* texture, const SDL_FRect& target) {
     int pitch = 0;
     SDL_RenderFlush(sdl::renderer());
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
-    const Uint32 kept = format == SDL_PIXELFORMAT_ARGB8888 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    const Uint32 kept = keptBits(*output);
     for (int y = drawn.y; y < drawn.y + drawn.h; ++y) {
         const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
                                                            static_cast<std::ptrdiff_t>(y - landing.y) * pitch) +
@@ -731,9 +747,8 @@ bool blendHere(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& ta
     SDL_Renderer* renderer = sdl::renderer();
     SDL_Surface* output = outputHere();
     if (!output) return false;
-    // The faded blend here writes 0xAARRGGBB; onto any other output (a window's surface
-    // is mostly 0x00RRGGBB) only the renderer's own blend is used, unfaded.
-    if (output->format->format != SDL_PIXELFORMAT_ARGB8888 && fade != 255) return false;
+    // Onto any other output only the renderer's own blend is used, unfaded.
+    if (!ownPixels(*output) && fade != 255) return false;
     int width = 0, height = 0;
     SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
     if (!readableTexture(texture, width, height) || SDL_GetTextureScaleMode(texture, &scaleMode) != 0) return false;

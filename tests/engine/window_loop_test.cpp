@@ -129,31 +129,41 @@ protected:
     }
 };
 
-// The window's surface holds 0x00RRGGBB, not the headless output's 0xAARRGGBB: the
-// engine blends into it only what the renderer's own blit can blend (a see-through
-// picture drawn at exactly twice its size, stretched in bands, or a large one
-// unscaled), and leaves faded pictures to the renderer; an opaque picture it copies
-// itself. Either way the window shows
-// what the renderer draws into a picture of its own, pixel for pixel.
+// The window's surface on the software renderer, which the renderer draws into.
+SDL_Surface* windowSurface() {
+    for (Uint32 id = 1; id < 1000; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return SDL_GetWindowSurface(window);
+    return nullptr;
+}
+
+// The window's surface holds 0x00RRGGBB, not the headless output's 0xAARRGGBB. The
+// engine blends into it as the renderer's own blit does: a see-through picture drawn
+// at exactly twice its size (stretched in bands), a large one unscaled, and a small
+// one, faded or not; an opaque picture it copies. Either way the window shows what
+// the renderer draws into a picture of its own, pixel for pixel, and where the
+// renderer's faded blend and its copy leave the top byte 0, so does the engine.
 TEST_F(WindowDrawingTest, WhatTheEngineBlendsIntoTheWindowsSurfaceIsWhatTheRendererDraws) {
     pattern("img/ground.png", 720, 1280, true, 360, 640, 1);
     auto twice = pattern("img/paper.png", 150, 120, false, 300, 400, 2); // 300 x 240 in the window
     auto large = pattern("img/panel.png", 500, 400, false, 360, 900, 1);
+    auto small = pattern("img/badge.png", 37, 29, false, 601, 123, 1);
     struct Case {
         const char* what;
         float alpha;
-        long blendedHere;
+        bool topBytesZero; // the renderer's unfaded blend writes an alpha there
     };
     const Case cases[] = {
-        {"unfaded: both blended by the engine", 1, 2},
-        {"faded: both left to the renderer", 0.5f, 0},
+        {"unfaded", 1, false},
+        {"faded by half", 0.5f, true},
+        {"faded to a fifth", 0.2f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        twice->alpha = large->alpha = c.alpha;
+        twice->alpha = large->alpha = small->alpha = c.alpha;
         const engine::FrameCounts before = engine::frameCounts();
         engine::drawFrame();
-        EXPECT_EQ(engine::frameCounts().blendedHere - before.blendedHere, c.blendedHere);
+        EXPECT_EQ(engine::frameCounts().blendedHere - before.blendedHere, c.alpha < 1 ? 3 : 2)
+            << "the small unfaded one is left to the renderer's own blend";
         EXPECT_EQ(engine::frameCounts().copiedHere - before.copiedHere, 1) << "the opaque ground, copied by the engine";
         const engine::Pixels shown = engine::presentedPixels();
         const testing_support::ScreenPixels shot = testing_support::takeScreenshot(dir / "shot.png");
@@ -162,6 +172,17 @@ TEST_F(WindowDrawingTest, WhatTheEngineBlendsIntoTheWindowsSurfaceIsWhatTheRende
         long differing = 0;
         for (std::size_t i = 0; i < shown.argb.size(); ++i) differing += (shown.argb[i] ^ shot.argb[i]) & 0xFFFFFFu;
         EXPECT_EQ(differing, 0) << "colours that differ from the renderer's own drawing";
+        if (!c.topBytesZero) continue;
+        SDL_Surface* surface = windowSurface();
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(surface->format->format, SDL_PIXELFORMAT_RGB888);
+        long topBytes = 0;
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                              static_cast<std::ptrdiff_t>(y) * surface->pitch);
+            for (int x = 0; x < surface->w; ++x) topBytes += (row[x] >> 24) != 0;
+        }
+        EXPECT_EQ(topBytes, 0) << "window pixels with a top byte";
     }
 }
 
