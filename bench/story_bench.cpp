@@ -7,11 +7,14 @@
 //   story-bench all           the same, then every line of node 1 (one frame drawn
 //                             after each, as the window loop draws it) and its two
 //                             buttons, exit
-//   story-bench node6 SCALE   node 6 entered from the menu at display scale SCALE:
-//                             every frame of the change and of its first line
-//   story-bench shell SCALE   launch, intro, title, menu, options and back to the
-//                             menu at display scale SCALE, every frame drawn: the
-//                             worst frame of each screen's coming
+//   story-bench node6 SCALE [window]  node 6 entered from the menu at display scale
+//                             SCALE: every frame of the change and of its first line;
+//                             with "window", in a window SCALE times 720 x 1280 (needs
+//                             a display; SDL's software renderer unless
+//                             SDL_RENDER_DRIVER names another), presents included
+//   story-bench shell SCALE [window]  launch, intro, title, menu, options and back to
+//                             the menu at display scale SCALE, every frame drawn: the
+//                             worst frame of each screen's coming; "window" as above
 //   story-bench lines         every line of node 1: tap to line drawn, per line
 //   story-bench idle SECONDS  the window loop at line 1 of node 1 (needs a display):
 //                             the CPU of the SECONDS after the line has stood 50 ms,
@@ -28,7 +31,9 @@
 //   story-bench report [N]    all of the above but idle, fresh processes N times
 //                             (default 15), as median and p99, with the yardstick
 //                             and the load average at the start and at the end, so
-//                             that figures from a busy host are told from a quiet one's
+//                             that figures from a busy host are told from a quiet one's;
+//                             where there is a display ($DISPLAY), node6 and shell at
+//                             scale 2 in a window too
 //
 // Each run plays from its own fresh documents folder, the record at node 1, line 1
 // (node 6 for node6). The virtual clock drives the game up to the screen measured;
@@ -109,7 +114,9 @@ struct Game {
         engine::PlatformOptions platform;
         platform.headless = headless;
         platform.headlessScale = scale;
-        platform.windowWidth = 720, platform.windowHeight = 1280;
+        // A window shows the design space at the display scale asked for.
+        platform.windowWidth = static_cast<int>(720 * scale), platform.windowHeight = static_cast<int>(1280 * scale);
+        if (!headless) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software"); // SDL_RENDER_DRIVER still chooses
         platform.assetsDir = CROSSROADS_ASSETS_DIR;
         platform.content = game::config::content();
         if (!engine::startPlatform(platform)) {
@@ -214,8 +221,8 @@ int first(bool all) {
     return 0;
 }
 
-int nodeSix(float scale) {
-    Game game(6, true, scale);
+int nodeSix(float scale, bool window) {
+    Game game(6, !window, scale);
     game.reachMenu();
     engine::drawFrame(); // the menu as the player sees it before the tap
     // The tap builds node 6; every frame after it, through the change and until its
@@ -238,8 +245,8 @@ constexpr double kTitleTurnsFromMs = 15000;
 // on: the worst frame of each stretch (and of the title's paper turning in, the
 // intro's end), the still screen's whole redraw after it, and what the frames had
 // to wait for.
-int shell(float scale) {
-    Game game(1, true, scale);
+int shell(float scale, bool window) {
+    Game game(1, !window, scale);
     const long waitedBefore = engine::frameCounts().waited;
     for (const Stretch& stretch : kShell) {
         double worst = tapFrame(stretch.tapX, stretch.tapY), turning = 0;
@@ -435,7 +442,7 @@ double quantile(std::vector<double> values, double q) {
 }
 
 void row(const char* what, const std::vector<double>& values, const char* unit) {
-    std::printf("%-66s %9.2f %9.2f  %s  (%zu samples)\n", what, quantile(values, 0.5), quantile(values, 0.99), unit,
+    std::printf("%-74s %9.2f %9.2f  %s  (%zu samples)\n", what, quantile(values, 0.5), quantile(values, 0.99), unit,
                 values.size());
 }
 
@@ -448,7 +455,9 @@ std::string loadAverage() {
 
 int report(int rounds) {
     const std::string loadAtStart = loadAverage();
-    Samples cold, scaleOne, scaleTwo, shellOne, shellTwo, taps, playOne, playTwo, yard;
+    Samples cold, scaleOne, scaleTwo, shellOne, shellTwo, taps, playOne, playTwo, yard, nodeWindow, shellWindow;
+    const char* display = std::getenv("DISPLAY");
+    const bool windows = display && *display;
     for (int i = 0; i < rounds; ++i) {
         gather("yardstick", yard);
         gather("first", cold);
@@ -459,8 +468,12 @@ int report(int rounds) {
         gather("shell 1", shellOne);
         gather("shell 2", shellTwo);
         gather("lines", taps);
+        if (windows) {
+            gather("node6 2 window", nodeWindow);
+            gather("shell 2 window", shellWindow);
+        }
     }
-    std::printf("%-66s %9s %9s\n", "figure", "median", "p99");
+    std::printf("%-74s %9s %9s\n", "figure", "median", "p99");
     row("cold start to line 1 drawn (headless, fresh process)", cold["first_ms"], "ms");
     const auto megabytes = [](const std::vector<double>& kilobytes) {
         std::vector<double> mb;
@@ -476,6 +489,10 @@ int report(int rounds) {
     row("node 6 repeated frame, display scale 1", scaleOne["repeat_frame_ms"], "ms");
     row("node 6 first seen, worst frame, display scale 2", scaleTwo["worst_frame_ms"], "ms");
     row("node 6 repeated frame, display scale 2", scaleTwo["repeat_frame_ms"], "ms");
+    if (windows) {
+        row("node 6 first seen, worst frame, display scale 2, in a window", nodeWindow["worst_frame_ms"], "ms");
+        row("node 6 repeated frame, display scale 2, in a window", nodeWindow["repeat_frame_ms"], "ms");
+    }
     row("node 6 first seen, pictures and texts a frame waited for, scale 1", scaleOne["waited"], "");
     row("node 6 first seen, pictures and texts a frame waited for, scale 2", scaleTwo["waited"], "");
     for (const char* scale : {"1", "2"}) {
@@ -495,10 +512,11 @@ int report(int rounds) {
             if (still[i] > 0) each.push_back(worst[i] / still[i]);
         return each;
     };
-    for (const char* scale : {"1", "2"}) {
-        Samples& shell = scale[0] == '1' ? shellOne : shellTwo;
-        Samples& node = scale[0] == '1' ? scaleOne : scaleTwo;
-        const std::string at = std::string(", scale ") + scale;
+    for (const char* scale : {"1", "2", "2 window"}) {
+        if (scale[1] && !windows) continue;
+        Samples& shell = scale[1] ? shellWindow : scale[0] == '1' ? shellOne : shellTwo;
+        Samples& node = scale[1] ? nodeWindow : scale[0] == '1' ? scaleOne : scaleTwo;
+        const std::string at = scale[1] ? std::string(", scale 2, in a window") : std::string(", scale ") + scale;
         row(("worst frame / still redraw: node 6 first seen" + at).c_str(), ratios(node["worst_frame_ms"], node["repeat_frame_ms"]), "x");
         row(("worst frame / still redraw: the title's paper turning in" + at).c_str(),
             ratios(shell["shell_title_worst_ms"], shell["shell_intro_still_ms"]), "x");
@@ -522,8 +540,9 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "report";
     if (mode == "first") return first(false);
     if (mode == "all") return first(true);
-    if (mode == "node6") return nodeSix(argc > 2 ? std::strtof(argv[2], nullptr) : 1);
-    if (mode == "shell") return shell(argc > 2 ? std::strtof(argv[2], nullptr) : 1);
+    const bool window = argc > 3 && std::string(argv[3]) == "window";
+    if (mode == "node6") return nodeSix(argc > 2 ? std::strtof(argv[2], nullptr) : 1, window);
+    if (mode == "shell") return shell(argc > 2 ? std::strtof(argv[2], nullptr) : 1, window);
     if (mode == "lines") return lines();
     if (mode == "play") return play(argc > 2 ? std::strtof(argv[2], nullptr) : 1);
     if (mode == "prints")
@@ -532,6 +551,6 @@ int main(int argc, char** argv) {
     if (mode == "idle") return idle(argc > 2 ? std::strtod(argv[2], nullptr) : 10);
     if (mode == "yardstick") return yardstick();
     if (mode == "report") return report(argc > 2 ? std::max(1, std::atoi(argv[2])) : 15);
-    std::fprintf(stderr, "usage: story-bench [first | all | node6 SCALE | shell SCALE | prints SCALE [NODE [LINE]] | play SCALE | lines | idle SECONDS | yardstick | report [N]]\n");
+    std::fprintf(stderr, "usage: story-bench [first | all | node6 SCALE [window] | shell SCALE [window] | prints SCALE [NODE [LINE]] | play SCALE | lines | idle SECONDS | yardstick | report [N]]\n");
     return 2;
 }
