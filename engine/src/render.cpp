@@ -715,10 +715,8 @@ bool drawInBands(const Uint8* pixels, int pitch, const SDL_Rect& part, const SDL
 // An unscaled picture this large is blended in bands side by side, each band onto its
 // own rows of the output through surfaces of its own, so that no blit map is shared
 // between threads: a blend of one pixel depends on that pixel alone, so the bands
-// give what one blend of the whole gives. Smaller ones are not worth the helpers. A
-// button at scale 2 (476 x 222) is banded: the menu's five fading out took 1.1 ms of
-// each of node 6's first frames one after another.
-constexpr long kLeastBandedPixels = 1L << 16;
+// give what one blend of the whole gives. Smaller ones are not worth the helpers.
+constexpr long kLeastBandedPixels = 1L << 17;
 
 bool blendsInBands(const SDL_Rect& drawn) {
     return static_cast<long>(drawn.w) * drawn.h >= kLeastBandedPixels && drawn.h >= kBands * kLeastBandRows;
