@@ -67,7 +67,7 @@ const std::string* seenPicture(const DrawnObject& drawn) {
 
 // ---- Drawing -------------------------------------------------------------------------
 
-Uint8 alphaByte(float alpha) { return static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f)); }
+using sdl::alphaByte;
 
 // A drawn box (centre and size in design units) in output pixels.
 SDL_FRect outputRect(const Letterbox& box, float x, float y, float width, float height) {
@@ -536,14 +536,14 @@ void waitAwakeForBands(const Helpers& helpers) {
 }
 
 // Runs `band` for every band index of `rows` rows, side by side with the helpers; one
-// after another here when they are too few to share.
+// after another here when they are too few to share (or when no helper runs: the
+// frame thread takes every band itself).
 void sideBySide(int rows, const std::function<void(int)>& band) {
     if (rows < kBands * kLeastBandRows) {
         for (int index = 0; index < kBands; ++index) band(index);
         return;
     }
     Helpers& helpers = g_helpers;
-    helpers.start(); // started with the drawing; again after it stopped
     std::unique_lock<std::mutex> hold(helpers.lock);
     helpers.job = &band, helpers.next = 0;
     helpers.done.store(0, std::memory_order_relaxed);
@@ -1747,6 +1747,8 @@ bool isForeseen(const DisplayObject& object) {
 }
 
 namespace sdl {
+
+Uint8 alphaByte(float alpha) { return static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f)); }
 
 void blendUnturned(SDL_Texture* texture, const SDL_FRect& target, Uint8 alphaMod) {
     blendTexture(texture, nullptr, target, alphaMod);

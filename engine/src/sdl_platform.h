@@ -134,6 +134,8 @@ FrameCounts& counts();
 // it for milliseconds in the middle of a scene change.
 void startDrawing();
 void stopDrawing(); // the pictures, their decoders and the screenshot target
+// An object's alpha as the byte the renderer is given for it (pictures and words alike).
+Uint8 alphaByte(float alpha);
 // A texture blended unturned onto the output with the alpha byte `alphaMod`: by the
 // stage pass itself where it can be (see render.cpp), with the renderer's pixels.
 void blendUnturned(SDL_Texture* texture, const SDL_FRect& target, Uint8 alphaMod);

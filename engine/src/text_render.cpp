@@ -510,7 +510,7 @@ bool placeText(const DrawnObject& drawn, const Text& text, const Letterbox& box,
 void drawText(const DrawnObject& drawn, const Text& text, const Letterbox& box) {
     TextPlacement placed;
     if (!placeText(drawn, text, box, placed)) return;
-    const auto alpha = static_cast<Uint8>(std::lround(std::clamp(drawn.alpha, 0.0f, 1.0f) * 255.0f));
+    const Uint8 alpha = sdl::alphaByte(drawn.alpha);
     if (drawn.rotation == 0) {
         sdl::blendUnturned(placed.texture, placed.target, alpha);
         return;
