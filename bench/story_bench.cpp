@@ -512,11 +512,15 @@ int report(int rounds) {
             if (still[i] > 0) each.push_back(worst[i] / still[i]);
         return each;
     };
-    for (const char* scale : {"1", "2", "2 window"}) {
-        if (scale[1] && !windows) continue;
-        Samples& shell = scale[1] ? shellWindow : scale[0] == '1' ? shellOne : shellTwo;
-        Samples& node = scale[1] ? nodeWindow : scale[0] == '1' ? scaleOne : scaleTwo;
-        const std::string at = scale[1] ? std::string(", scale 2, in a window") : std::string(", scale ") + scale;
+    struct Run {
+        std::string at;
+        Samples &shell, &node;
+    };
+    std::vector<Run> runs{{", scale 1", shellOne, scaleOne}, {", scale 2", shellTwo, scaleTwo}};
+    if (windows) runs.push_back({", scale 2, in a window", shellWindow, nodeWindow});
+    for (const Run& run : runs) {
+        Samples &shell = run.shell, &node = run.node;
+        const std::string& at = run.at;
         row(("worst frame / still redraw: node 6 first seen" + at).c_str(), ratios(node["worst_frame_ms"], node["repeat_frame_ms"]), "x");
         row(("worst frame / still redraw: the title's paper turning in" + at).c_str(),
             ratios(shell["shell_title_worst_ms"], shell["shell_intro_still_ms"]), "x");
