@@ -442,7 +442,7 @@ double quantile(std::vector<double> values, double q) {
 }
 
 void row(const char* what, const std::vector<double>& values, const char* unit) {
-    std::printf("%-74s %9.2f %9.2f  %s  (%zu samples)\n", what, quantile(values, 0.5), quantile(values, 0.99), unit,
+    std::printf("%-80s %9.2f %9.2f  %s  (%zu samples)\n", what, quantile(values, 0.5), quantile(values, 0.99), unit,
                 values.size());
 }
 
@@ -473,7 +473,7 @@ int report(int rounds) {
             gather("shell 2 window", shellWindow);
         }
     }
-    std::printf("%-74s %9s %9s\n", "figure", "median", "p99");
+    std::printf("%-80s %9s %9s\n", "figure", "median", "p99");
     row("cold start to line 1 drawn (headless, fresh process)", cold["first_ms"], "ms");
     const auto megabytes = [](const std::vector<double>& kilobytes) {
         std::vector<double> mb;
